@@ -1,0 +1,32 @@
+#ifndef SNAPVINE_PLATFORM_BASE_TYPES_H_
+#define SNAPVINE_PLATFORM_BASE_TYPES_H_
+
+// The Windows integer types and constants that the system's code is written
+// in terms of. Sizes are those of 32-bit Windows: DWORD and LONG are 32 bits.
+
+#include <cstdint>
+
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using ULONG = std::uint32_t;
+using UINT = unsigned int;
+using BOOL = int;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+constexpr DWORD INFINITE = 0xFFFFFFFFu;
+
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+
+constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
+
+#endif  // SNAPVINE_PLATFORM_BASE_TYPES_H_
