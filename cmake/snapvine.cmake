@@ -3,10 +3,11 @@
 #   snapvine_add_subdirectories()
 #       Adds every immediate child folder that has a CMakeLists.txt.
 #
-#   snapvine_library(NAME <target> [LIBS <targets...>])
+#   snapvine_library(NAME <target> [LIBS <targets...>] [TEST_LIBS <targets...>])
 #       One static library from the folder's *.cpp (tests and benchmarks
-#       excluded), and, when the folder has *_test.cpp files, one GoogleTest
-#       binary <target>_test registered with CTest. Includes are written from
+#       excluded; nothing while the folder has no sources yet), and, when the
+#       folder has *_test.cpp files, one GoogleTest binary <target>_test
+#       registered with CTest. Includes are written from
 #       the repository root: #include "engine/common/link_info.h".
 #
 #   snapvine_tests(NAME <binary> SOURCES <files...> LIBS <targets...>)
@@ -40,6 +41,9 @@ function(snapvine_library)
   cmake_parse_arguments(L "" "NAME" "LIBS;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "_(test|bench)\\.cpp$")
+  if(NOT sources)
+    return()
+  endif()
   add_library(${L_NAME} STATIC ${sources})
   target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${L_NAME} PUBLIC ${L_LIBS} Threads::Threads)
