@@ -23,7 +23,11 @@ std::string Shape(const CLinkNode* node) {
     if (!text.empty()) text += ' ';
     text += node->GetLinkInfo().GetUrl();
     if (node->IsMarked()) text += '*';
-    if (node->GetFirstChild() != nullptr) text += "[" + Shape(node->GetFirstChild()) + "]";
+    if (node->GetFirstChild() != nullptr) {
+      text += '[';
+      text += Shape(node->GetFirstChild());
+      text += ']';
+    }
   }
   return text;
 }
