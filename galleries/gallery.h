@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,9 @@ class CGallery : public IGallery {
  private:
   using PictureMap = std::map<std::string, std::unique_ptr<CPicture>, NameLessIgnoringCase>;
 
+  // Holds the collection's mutex (re-entrant) for the caller's scope; holds
+  // nothing for a gallery without collection.
+  std::unique_lock<std::recursive_mutex> Guard();
   bool BindFolder(const std::string& location, const std::string& folder_name, bool import_list);
   bool EnsureLoaded();
   bool IsNameTaken(const std::string& file_name, const std::string& path);

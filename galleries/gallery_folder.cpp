@@ -20,6 +20,18 @@ EntryKind GetEntryKind(const std::string& path) {
   return EntryKind::kOther;
 }
 
+EntryKind GetEntryKindBelow(const std::string& base, const std::string& relative) {
+  std::string path = base;
+  size_t start = 0;
+  while (true) {
+    const size_t end = relative.find('/', start);
+    path += "/" + relative.substr(start, end == std::string::npos ? end : end - start);
+    if (end == std::string::npos) return GetEntryKind(path);
+    if (GetEntryKind(path) != EntryKind::kFolder) return EntryKind::kNone;
+    start = end + 1;
+  }
+}
+
 bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
   names->clear();
   if (folder.empty()) return false;

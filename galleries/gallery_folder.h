@@ -15,6 +15,11 @@ enum class EntryKind { kNone, kFile, kFolder, kOther };
 // What is at `path` itself (lstat); kOther for links, devices, sockets.
 EntryKind GetEntryKind(const std::string& path);
 
+// What is at base/relative ('/'-separated) when every folder on the way
+// below `base` is a real folder; kNone when one is missing or is a link, so
+// that nothing is ever reached through a link inside the gallery.
+EntryKind GetEntryKindBelow(const std::string& base, const std::string& relative);
+
 // The names of the entries of `folder` except "." and "..", in byte order
 // (so that repeated listings resolve case variants the same way). False, with
 // `names` empty, when the folder cannot be opened.

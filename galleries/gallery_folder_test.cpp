@@ -40,6 +40,19 @@ TEST(GalleryFolder, KindsNeverFollowLinks) {
   EXPECT_EQ(GetEntryKind(""), EntryKind::kNone);
 }
 
+TEST(GalleryFolder, KindBelowNeverPassesThroughALink) {
+  TempDir dir;
+  TempDir outside;
+  ASSERT_TRUE(outside.WriteFile("x.jpg", "x"));
+  ASSERT_TRUE(dir.WriteFile("a/b.jpg", "x"));
+  ASSERT_EQ(symlink(outside.Path().c_str(), dir.Join("l").c_str()), 0);
+  EXPECT_EQ(GetEntryKindBelow(dir.Path(), "a/b.jpg"), EntryKind::kFile);
+  EXPECT_EQ(GetEntryKindBelow(dir.Path(), "a"), EntryKind::kFolder);
+  EXPECT_EQ(GetEntryKindBelow(dir.Path(), "l/x.jpg"), EntryKind::kNone);
+  EXPECT_EQ(GetEntryKindBelow(dir.Path(), "l"), EntryKind::kOther);
+  EXPECT_EQ(GetEntryKindBelow(dir.Path(), "a/none.jpg"), EntryKind::kNone);
+}
+
 TEST(GalleryFolder, FirstXmlFileIgnoresCaseFoldersAndLinks) {
   TempDir dir;
   TempDir outside;

@@ -73,3 +73,19 @@ std::string RemoveUrlUserInfo(const std::string& url) {
   if (at == std::string::npos || at < start) return url;
   return url.substr(0, start) + url.substr(at + 1);
 }
+
+std::string RecordableUrl(const std::string& url) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : RemoveUrlUserInfo(url)) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 1 && u < 32) {
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}

@@ -23,6 +23,11 @@ std::string GalleryNameFromParts(const char* host, const char* path);
 // through this before they are recorded in a gallery.
 std::string RemoveUrlUserInfo(const std::string& url);
 
+// The form in which an address is recorded in a gallery's description file:
+// without user info, and with the control bytes 1 to 31, which XML cannot
+// hold, percent-encoded.
+std::string RecordableUrl(const std::string& url);
+
 // "" for null; the host of an http or https authority without its user info.
 std::string HostWithoutUserInfo(const char* host);
 

@@ -78,6 +78,11 @@ TEST(GalleryName, RemoveUrlUserInfo) {
   }
 }
 
+TEST(GalleryName, RecordableUrlHasNoUserInfoAndNoControlBytes) {
+  EXPECT_EQ(RecordableUrl("http://u:p@h/a\tb\x01" "c.jpg"), "http://h/a%09b%01c.jpg");
+  EXPECT_EQ(RecordableUrl("http://h/plain.jpg?x=1&y=2"), "http://h/plain.jpg?x=1&y=2");
+}
+
 TEST(SafeName, GalleryNames) {
   const struct {
     const char* name;
