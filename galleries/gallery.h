@@ -11,7 +11,7 @@
 #include "galleries/gallery_description.h"
 #include "galleries/name_order.h"
 
-class CCrawlOptions;
+struct CCrawlOptions;
 class CGalleryCollection;
 class CGalleryDownload;
 class CPicture;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "galleries/name_order.h"
@@ -56,44 +55,6 @@ std::string FindFirstXmlFile(const std::string& folder) {
     if (best.empty() || CompareNamesIgnoringCase(name, best) < 0) best = name;
   }
   return best;
-}
-
-namespace {
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
-bool WriteFileReplacing(const std::string& path, const std::string& text) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash + 1 == path.size()) return false;
-  // The temporary name starts with '.' and does not end in ".xml", so no
-  // reader ever takes a half-written file for a description file.
-  const std::string temp_base =
-      path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".tmp";
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = temp_base + std::to_string(getpid()) + "." + std::to_string(attempt);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text);
-  ok = (fsync(fd) == 0) && ok;
-  ok = (close(fd) == 0) && ok;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
 }
 
 bool GetFileWriteTimeNs(const std::string& path, int64_t* time_ns) {

@@ -29,12 +29,6 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names);
 // (ignoring case), first in the case-folded order of names; "" when none.
 std::string FindFirstXmlFile(const std::string& folder);
 
-// Replaces the file at `path` by `text`: written whole to a new temporary
-// file in the same folder, then renamed over `path` (which replaces a link
-// at `path`, never its target). A short write is a failure. On failure the
-// old file is left as it was and false is returned.
-bool WriteFileReplacing(const std::string& path, const std::string& text);
-
 // Last-write time of the regular file at `path` in nanoseconds since the
 // epoch; false when there is no such file.
 bool GetFileWriteTimeNs(const std::string& path, int64_t* time_ns);

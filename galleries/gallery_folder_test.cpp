@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 
 #include <vector>
 
@@ -67,42 +65,6 @@ TEST(GalleryFolder, FirstXmlFileIgnoresCaseFoldersAndLinks) {
   EXPECT_EQ(FindFirstXmlFile(dir.Path()), "d.xml");
   ASSERT_TRUE(dir.WriteFile("C.Xml", "<x/>"));
   EXPECT_EQ(FindFirstXmlFile(dir.Path()), "C.Xml");
-}
-
-TEST(GalleryFolder, WriteReplacesWholeFileAndNotALinksTarget) {
-  TempDir dir;
-  TempDir outside;
-  ASSERT_TRUE(outside.WriteFile("target", "keep"));
-  ASSERT_EQ(symlink(outside.Join("target").c_str(), dir.Join("g.xml").c_str()), 0);
-  ASSERT_TRUE(WriteFileReplacing(dir.Join("g.xml"), "new text\r\n"));
-  EXPECT_EQ(dir.ReadFile("g.xml"), "new text\r\n");
-  EXPECT_EQ(GetEntryKind(dir.Join("g.xml")), EntryKind::kFile);
-  EXPECT_EQ(outside.ReadFile("target"), "keep");
-  std::vector<std::string> names;
-  ASSERT_TRUE(ListFolder(dir.Path(), &names));
-  EXPECT_EQ(names, std::vector<std::string>{"g.xml"});  // no temporary left behind
-}
-
-TEST(GalleryFolder, ShortWriteFailsAndLeavesTheOldFile) {
-  TempDir dir;
-  ASSERT_TRUE(dir.WriteFile("g.xml", "old"));
-  // A file-size limit makes the write stop after 4 bytes, as a full disk does.
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 4;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = WriteFileReplacing(dir.Join("g.xml"), "much longer new text");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, old_handler);
-  EXPECT_FALSE(written);
-  EXPECT_EQ(dir.ReadFile("g.xml"), "old");
-  std::vector<std::string> names;
-  ASSERT_TRUE(ListFolder(dir.Path(), &names));
-  EXPECT_EQ(names, std::vector<std::string>{"g.xml"});
-  EXPECT_FALSE(WriteFileReplacing("no-folder", "x"));
-  EXPECT_FALSE(WriteFileReplacing(dir.Join("missing/g.xml"), "x"));
 }
 
 TEST(GalleryFolder, WriteTimeOfRegularFilesOnly) {

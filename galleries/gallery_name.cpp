@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/common/link_info.h"
 #include "galleries/safe_name.h"
 
 namespace {
@@ -56,6 +57,12 @@ std::string GalleryNameFromParts(const char* host, const char* path) {
   }
   std::string name = NameFromText(bare_host);
   return IsSafeGalleryName(name) ? name : std::string();
+}
+
+std::string GalleryNameFromUrl(const char* url) {
+  if (url == nullptr) return "";
+  const CLinkInfo link(url);
+  return GalleryNameFromParts(link.GetHost(), link.GetPath());
 }
 
 std::string RemoveUrlUserInfo(const std::string& url) {

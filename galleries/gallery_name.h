@@ -5,6 +5,11 @@
 
 // How a gallery is named after a web address. Pure functions, any thread.
 
+// The gallery name for the address `url` (null gives ""): its host and path
+// as CLinkInfo splits them, named by GalleryNameFromParts. Only http and
+// https addresses name a gallery.
+std::string GalleryNameFromUrl(const char* url);
+
 // The gallery name for an address split into `host` and `path` (the path
 // without its leading '/' and without the query; either may be null):
 //   1. the path, or the host when the path is absent or empty;

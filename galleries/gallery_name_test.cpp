@@ -45,6 +45,29 @@ TEST(GalleryName, FromHostAndPath) {
   }
 }
 
+TEST(GalleryName, FromUrl) {
+  const struct {
+    const char* url;
+    const char* name;
+  } cases[] = {
+      {"http://www.example.com/dir/sub/picture.jpg", "dir-sub-picture"},
+      {"https://www.example.com/", "www.example"},
+      {"http://www.example.com", "www.example"},
+      {"http://h/gallery/show.php?id=3&x=a.b", "gallery-show"},  // the query is not named
+      {"http://h/?q=1", "h"},
+      {"HTTP://H/Photos/Cat.JPG", "Photos-Cat"},
+      {"http://user:secret@www.example.com/", "www.example"},
+      {"http://h/..x", "h"},
+      {"http://.../", ""},
+      {"ftp://h/a/b.jpg", ""},
+      {"file:///home/u/x.jpg", ""},
+      {"about:blank", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GalleryNameFromUrl(c.url), c.name) << c.url;
+  EXPECT_EQ(GalleryNameFromUrl(nullptr), "");
+}
+
 TEST(GalleryName, LongPathKeepsItsLast64CharactersBeforeTheCut) {
   // 100 characters: the last 64 are "...a/b" + 58 'x' + ".jpg".
   const std::string path = std::string(38, 'a') + "/" + std::string(57, 'x') + ".jpg";
