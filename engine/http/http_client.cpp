@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/http/http_trace.h"
+#include "engine/common/trace.h"
 #include "engine/http/page_data.h"
 #include "engine/http/request_registry.h"
 #include "platform/inet/os_version.h"
@@ -152,7 +152,7 @@ void HttpStatusCallback(HINTERNET handle, DWORD_PTR context, DWORD status, void*
   if (!result->dwResult) {
     if (result->dwError == 0) return;
     // Any failed completion ends the request with its error.
-    HttpTrace("Failed(%6u) : %s/%s", result->dwError, HostOf(request), PathOf(request));
+    Trace("Failed(%6u) : %s/%s", result->dwError, HostOf(request), PathOf(request));
     request->error = result->dwError;
     request->complete = true;
     return;
@@ -182,17 +182,17 @@ bool CheckResponseState(DWORD id, DWORD* available, bool* gone) {
     switch (request->phase) {
       case kPhaseReading:
         if (LookupUrlCache(request)) {
-          HttpTrace("Found in cache : %s/%s", HostOf(request), PathOf(request));
+          Trace("Found in cache : %s/%s", HostOf(request), PathOf(request));
           request->phase = kPhaseFoundInCache;
           return true;
         }
         if (IsErrorStatus(request)) {
-          HttpTrace("Redirected, or error : %s/%s", HostOf(request), PathOf(request));
+          Trace("Redirected, or error : %s/%s", HostOf(request), PathOf(request));
           request->phase = kPhaseErrorStatus;
           return true;
         }
         if (waited <= request->receive_timeout) return true;
-        HttpTrace("Timed out      : %s/%s", HostOf(request), PathOf(request));
+        Trace("Timed out      : %s/%s", HostOf(request), PathOf(request));
         SetReceiveTimeout(request, 0);
         request->phase = kPhaseTimedOut;
         return true;
@@ -203,7 +203,7 @@ bool CheckResponseState(DWORD id, DWORD* available, bool* gone) {
         return true;
       case kPhaseTimedOut:
         if (waited <= 3 * request->receive_timeout) return true;
-        HttpTrace("Forced timeout : %s/%s", HostOf(request), PathOf(request));
+        Trace("Forced timeout : %s/%s", HostOf(request), PathOf(request));
         request->phase = kPhaseForcedTimeout;
         break;
       default:
@@ -269,17 +269,17 @@ bool ReadResponseData(DWORD id, DWORD available, bool* gone) {
     request->error = error;
     return false;
   }
-  HttpTrace("Read(%5u)    : %s/%s", last, HostOf(request), PathOf(request));
+  Trace("Read(%5u)    : %s/%s", last, HostOf(request), PathOf(request));
   return last > 0;
 }
 
 // Replaces the body of a redirect with a page that links to its Location.
 // Caller holds the request's lock.
 void HandleRedirect(CWebRequest* request) {
-  HttpTrace(request->phase == kPhaseErrorStatus ? "Redirected (timeout)..." : "Redirected...");
+  Trace(request->phase == kPhaseErrorStatus ? "Redirected (timeout)..." : "Redirected...");
   std::string location;
   if (!QueryHeader(request, HTTP_QUERY_LOCATION, &location)) return;
-  HttpTrace("Actual URL: %s", location.c_str());
+  Trace("Actual URL: %s", location.c_str());
   request->page_data->Release();
   request->page_data = new CPageData(kPageDataLimit);
   std::string page = "<html><body><a href=" + location + ">moved to</a></body></html>";
@@ -335,7 +335,7 @@ void CloseHttpRequest(CWebRequest* request) {
                         : request->forced                     ? "-->Forced OK   : %s/%s"
                         : request->page_data->GetSize() > 0   ? "-->Defunct     : %s/%s"
                                                               : "-->Aborting    : %s/%s";
-  HttpTrace(outcome, HostOf(request), PathOf(request));
+  Trace(outcome, HostOf(request), PathOf(request));
   request->page_data->Release();
   request->page_data = nullptr;
   if (request->handle != nullptr) InternetCloseHandle(request->handle);
@@ -422,7 +422,7 @@ CWebConnection* HttpConnect(const char* host, bool secure) {
   WORD port = 0;
   if (host == nullptr || !CrackHostPort(host, &name, &port)) {
     // The rejected text is not traced: it may hold a user name.
-    HttpTrace("Failed         : %s", "(invalid host)");
+    Trace("Failed         : %s", "(invalid host)");
     return nullptr;
   }
   auto* session = new CWinInetSession;
@@ -435,9 +435,9 @@ CWebConnection* HttpConnect(const char* host, bool secure) {
   session->AddRef();
   connection->host = host;
   connection->secure = secure;
-  HttpTrace("Connecting     : %s", host);
+  Trace("Connecting     : %s", host);
   if (!OpenConnectHandle(connection)) {
-    HttpTrace("Failed         : %s", host);
+    Trace("Failed         : %s", host);
     session->Release();
     delete connection;
     return nullptr;
@@ -450,11 +450,11 @@ bool HttpReconnect(CWebConnection* connection, bool reconnect) {
   connection->request = nullptr;
   if (!reconnect) return true;
   if (connection->connect != nullptr) {
-    HttpTrace("Disconnecting  : %s", connection->host.c_str());
+    Trace("Disconnecting  : %s", connection->host.c_str());
     InternetCloseHandle(connection->connect);
     connection->connect = nullptr;
   }
-  HttpTrace("Reconnecting   : %s", connection->host.c_str());
+  Trace("Reconnecting   : %s", connection->host.c_str());
   if (!OpenConnectHandle(connection)) return false;
   connection->closing = false;
   return true;
@@ -465,7 +465,7 @@ void HttpDisconnect(CWebConnection* connection) {
   CloseHttpRequest(connection->request);
   connection->request = nullptr;
   if (connection->connect != nullptr) {
-    HttpTrace("Disconnecting  : %s", connection->host.c_str());
+    Trace("Disconnecting  : %s", connection->host.c_str());
     InternetCloseHandle(connection->connect);
   }
   connection->session->Release();
@@ -502,7 +502,7 @@ DWORD SendHttpRequest(CWebConnection* connection, const char* path, DWORD receiv
                                          INTERNET_FLAG_NEED_FILE,
                                      id);
   if (request->handle == nullptr) {
-    HttpTrace("Failed (send)  : %s/%s", HostOf(request), PathOf(request));
+    Trace("Failed (send)  : %s/%s", HostOf(request), PathOf(request));
     return FailSend(lock, request);
   }
   SetReceiveTimeout(request, receive_timeout_ms);
@@ -513,13 +513,13 @@ DWORD SendHttpRequest(CWebConnection* connection, const char* path, DWORD receiv
   }
   HttpAddRequestHeadersA(request->handle, UserAgentLine(GetOsClass()), static_cast<DWORD>(-1),
                          HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE);
-  HttpTrace("Requesting     : %s/%s", HostOf(request), PathOf(request));
+  Trace("Requesting     : %s/%s", HostOf(request), PathOf(request));
   INTERNET_BUFFERSA buffers{};
   buffers.dwStructSize = sizeof buffers;
   if (HttpSendRequestExA(request->handle, &buffers, nullptr, HSR_INITIATE | HSR_ASYNC, id)) {
     OnSendComplete(request);
   } else if (GetLastError() != ERROR_IO_PENDING) {
-    HttpTrace("Failed (send)  : %s/%s", HostOf(request), PathOf(request));
+    Trace("Failed (send)  : %s/%s", HostOf(request), PathOf(request));
     return FailSend(lock, request);
   }
   return id;

@@ -9,9 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/http/temp_folder.h"
+#include "engine/common/file_utils.h"
 #include "platform/base/kernel.h"
 #include "platform/fileio/move_file.h"
+#include "platform/files/files.h"
 #include "platform/urlmon/mime_sniffer.h"
 
 namespace {
@@ -131,7 +132,7 @@ LONG CPageData::ReadAll(void* buffer, LONG capacity) {
 bool CPageData::SaveAs(const std::string& path) {
   if (path.empty() || HasDotDotSegment(path)) return false;
   std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !CreateFolderPath(path.substr(0, slash))) {
+  if (slash != std::string::npos && slash > 0 && !CreateDirectoryPath(path.substr(0, slash).c_str())) {
     return false;
   }
   if (!temp_path_.empty()) {
@@ -185,8 +186,8 @@ std::string CPageData::GetMimeType() const {
 }
 
 int CreateTempFile(std::string* path, const char* extension) {
-  std::string folder;
-  if (!GetPrivateTempFolder(&folder)) return -1;
+  std::string folder = GetTempPath();
+  if (folder.empty()) return -1;
   DWORD thread = GetCurrentThreadId();
   for (int n = 0; n < kMaxTempNumber; ++n) {
     char name[64];

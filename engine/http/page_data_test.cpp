@@ -27,9 +27,9 @@ int OpenDescriptors() {
 
 class PageDataTest : public ::testing::Test {
  protected:
-  PageDataTest() : temp_env_("SNAPVINE_TEMP_DIR", dir_.Join("tmp")) {}
+  PageDataTest() : temp_env_("XDG_CACHE_HOME", dir_.Path()) {}
   std::string TempName(int n, const char* extension = "dpt") {
-    std::string name = "tmp/tmp" + std::string(5 - std::to_string(n).size(), '0') +
+    std::string name = "snapvine/tmp/tmp" + std::string(5 - std::to_string(n).size(), '0') +
                        std::to_string(n) + "." + std::to_string(GetCurrentThreadId());
     return extension != nullptr ? name + "." + extension : name;
   }
@@ -51,7 +51,7 @@ TEST_F(PageDataTest, SpillsAboveTheLimitIntoAPrivateFile) {
   struct stat info;
   ASSERT_EQ(stat(dir_.Join(TempName(0)).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  ASSERT_EQ(stat(dir_.Join("tmp").c_str(), &info), 0);
+  ASSERT_EQ(stat(dir_.Join("snapvine/tmp").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   data->Release();
   EXPECT_FALSE(dir_.Exists(TempName(0)));
@@ -135,7 +135,8 @@ TEST_F(PageDataTest, GetFileNameAndMimeType) {
 }
 
 TEST_F(PageDataTest, CreateTempFileTakesTheFirstFreeNumber) {
-  ASSERT_EQ(mkdir(dir_.Join("tmp").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir_.Join("snapvine").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir_.Join("snapvine/tmp").c_str(), 0700), 0);
   ASSERT_TRUE(dir_.WriteFile(TempName(0, nullptr), ""));
   ASSERT_TRUE(dir_.WriteFile(TempName(1, nullptr), ""));
   std::string path;
@@ -165,14 +166,14 @@ TEST_F(PageDataTest, SpillingManyBodiesLeaksNoDescriptor) {
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
-TEST_F(PageDataTest, AFolderOpenToOthersIsRefused) {
-  ASSERT_EQ(mkdir(dir_.Join("tmp").c_str(), 0777), 0);
-  ASSERT_EQ(chmod(dir_.Join("tmp").c_str(), 0777), 0);
+TEST_F(PageDataTest, WithoutATemporaryFolderTheContentStaysInMemory) {
+  ASSERT_TRUE(dir_.WriteFile("not-a-folder", ""));
+  ScopedEnv cache("XDG_CACHE_HOME", dir_.Join("not-a-folder"));
   std::string path;
   EXPECT_EQ(CreateTempFile(&path, "dpt"), -1);
   auto* data = new CPageData(10);
   EXPECT_FALSE(data->Append("more than ten bytes", 19));
-  EXPECT_EQ(data->ReadAll(nullptr, 0), 19);  // the content stays in memory
+  EXPECT_EQ(data->ReadAll(nullptr, 0), 19);
   data->Release();
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/http/http_client.h"
-#include "engine/http/http_trace.h"
+#include "engine/common/trace.h"
 #include "engine/http/request_registry.h"
 
 namespace {
@@ -99,7 +99,7 @@ void WatchRequest(CWebConnection* connection, DWORD mask, WatchCallback callback
 
 void RunRequestMonitor(HANDLE stop_event) {
   RequestMonitor* monitor = CurrentMonitor();
-  HttpTrace("Starting monitor");
+  Trace("Starting monitor");
   for (;;) {
     if (stop_event != nullptr) {
       if (WaitForSingleObject(stop_event, kPollMs) != WAIT_TIMEOUT) break;
@@ -108,7 +108,7 @@ void RunRequestMonitor(HANDLE stop_event) {
     }
     if (!PollRequests(monitor)) break;
   }
-  HttpTrace("Stopping monitor");
+  Trace("Stopping monitor");
   int slept = 0;
   for (const RequestWatch& watch : monitor->watches) {
     while (slept < grace_pauses.load() && GetRequestError(watch.connection) == ERROR_IO_PENDING) {
@@ -116,7 +116,7 @@ void RunRequestMonitor(HANDLE stop_event) {
       ++slept;
     }
   }
-  HttpTrace("Monitor stopped");
+  Trace("Monitor stopped");
   std::unique_ptr<RequestMonitor> owned;
   {
     std::lock_guard<std::mutex> lock(MonitorsLock());
