@@ -237,6 +237,44 @@ TEST_F(HttpClientThreaded, CacheHitAnswersAtOnce) {
   HttpDisconnect(connection);
 }
 
+// Closes the request of the connection in its context when its own
+// request is done.
+struct Closer {
+  CWebConnection* other;
+  DWORD tick = 0;
+  static void Callback(CWebConnection*, DWORD, void* context) {
+    auto* closer = static_cast<Closer*>(context);
+    HttpReconnect(closer->other, false);
+    closer->tick = GetTickCount();
+  }
+};
+
+TEST_F(HttpClientThreaded, ConnectionFreeWaitsUntilTheCompleteRequestIsClosed) {
+  ASSERT_TRUE(dir_.WriteFile("robots.txt", "User-agent: *\n"));
+  auto cache = std::make_shared<MapUrlCache>();
+  cache->Add("http://" + server_.host() + "/robots.txt", dir_.Join("robots.txt"));
+  SetUrlCache(cache);
+  HttpResponse slow = HttpResponse::Ok("slow");
+  slow.delay_before_headers_ms = 300;
+  server_.Serve("slow", slow);
+  CWebConnection* cached = HttpConnect(server_.host().c_str());
+  CWebConnection* other = HttpConnect(server_.host().c_str());
+  ASSERT_NE(SendHttpRequest(cached, "robots.txt", 10000, nullptr, true), 0u);
+  ASSERT_EQ(GetRequestError(cached), 0u);  // complete at once, not closed
+  ASSERT_NE(SendHttpRequest(other, "slow", 5000, nullptr, true), 0u);
+  Recorder recorder;
+  Closer closer{cached};
+  WatchRequest(cached, kWatchConnectionFree, &Recorder::Callback, &recorder);
+  WatchRequest(other, kWatchDone, &Closer::Callback, &closer);
+  RunRequestMonitor(nullptr);
+  ASSERT_EQ(recorder.events.size(), 1u);
+  EXPECT_EQ(recorder.events[0].event, kWatchConnectionFree);
+  EXPECT_GE(recorder.events[0].tick, closer.tick);
+  EXPECT_NE(closer.tick, 0u);
+  HttpDisconnect(cached);
+  HttpDisconnect(other);
+}
+
 TEST_F(HttpClientThreaded, RedirectBecomesAPageAndNotModifiedStays) {
   server_.Serve("moved", HttpResponse::Redirect(302, "http://elsewhere/new page"));
   server_.Serve("bare", HttpResponse::Status(302, "body of a bare redirect"));
