@@ -1,0 +1,24 @@
+#include "galleries/gallery_format.h"
+
+#include "support/text_buffer.h"
+#include "support/xml_helpers.h"
+
+void AppendGalleryXmlHead(CTextBuffer* buffer) {
+  buffer->AppendFormat("%s\r\n", kXmlDeclaration);
+  buffer->AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\r\n", kGalleryStyleSheet);
+}
+
+int32_t LeadingDecimal(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > INT32_MAX + int64_t{1}) value = INT32_MAX + int64_t{1};
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  return static_cast<int32_t>(value);
+}
