@@ -6,6 +6,7 @@
 // import) and its readers.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class CTextBuffer;
@@ -28,5 +29,11 @@ void AppendGalleryXmlHead(CTextBuffer* buffer);
 // optional sign, then digits; 0 when there are none. Values beyond the 32-bit
 // range are clamped to it.
 int32_t LeadingDecimal(std::string_view text);
+
+// `url` with every control byte (0x00-0x1F and 0x7F) percent-encoded
+// ("%0A"), an equivalent address that XML can hold: raw control bytes would
+// make the whole file unreadable, and TAB, CR and LF would not survive an
+// attribute value.
+std::string EscapeUrlControls(std::string_view url);
 
 #endif  // SNAPVINE_GALLERIES_GALLERY_FORMAT_H_
