@@ -1,11 +1,10 @@
 #include "galleries/gallery_format.h"
 
 #include "support/text_buffer.h"
-#include "support/xml_helpers.h"
 
 void AppendGalleryXmlHead(CTextBuffer* buffer) {
-  buffer->AppendFormat("%s\r\n", kXmlDeclaration);
-  buffer->AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\r\n", kGalleryStyleSheet);
+  buffer->AppendFormat("%s", kGalleryXmlDeclarationLine);
+  buffer->AppendFormat("%s", kGalleryStyleSheetLine);
 }
 
 int32_t LeadingDecimal(std::string_view text) {

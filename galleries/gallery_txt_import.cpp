@@ -91,7 +91,7 @@ bool ReadGalleryTxtRecord(std::string_view text, size_t* position, CTextBuffer* 
 
 bool ImportGalleryTxt(const std::string& location, const std::string& name) {
   // The gallery is one folder directly inside the location.
-  if (!IsSafeRelativeName(name) || name.find_first_of("\\/") != std::string::npos) return false;
+  if (!IsSafeGalleryName(name)) return false;
   const std::string folder = location + "/" + name;
   std::string text;
   if (!ReadList(folder + "/gallery.txt", &text)) return false;

@@ -21,7 +21,7 @@ using testing_support::TempDir;
 std::string Converted(const std::string& body) {
   CTextBuffer head;
   AppendGalleryXmlHead(&head);
-  return head.GetText() + "<gallery xmlns=\"urn:snapvine:gallery\" name=\"g\">\r\n" + body +
+  return head.GetText() + "<gallery xmlns=\"" + kGalleryNamespace + "\" name=\"g\">\r\n" + body +
          "</gallery>\r\n";
 }
 
