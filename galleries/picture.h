@@ -16,6 +16,7 @@
 // Threads: a picture is used under its gallery collection's mutex, one
 // thread at a time.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -123,8 +124,9 @@ class CPicture : public IPicture, public IXmlPersist {
   std::string display_name_;
   std::string size_text_;
   std::string date_text_;
-  bool deleted_ = false;
-  bool seen_ = false;
+  // Atomic so that a thread may test them while the store's thread purges.
+  std::atomic<bool> deleted_{false};
+  std::atomic<bool> seen_{false};
 };
 
 // The time format `format` (a strftime format) with its seconds removed:
