@@ -48,6 +48,10 @@ class IPicture {
   // Whether the display name ends in .jpg, .jpeg, .gif, .bmp or .png
   // (ignoring case); the file itself is not looked at.
   virtual bool IsPictureFile() = 0;
+  // Sets both to 0, then reads them from the header of the file at GetPath
+  // (the reader chosen by its extension); whether a size was read. False
+  // with 0 and 0 when the picture has no file name.
+  virtual bool GetImageSize(int32_t* width, int32_t* height) = 0;
 
  protected:
   ~IPicture() = default;
@@ -76,6 +80,7 @@ class CPicture : public IPicture, public IXmlPersist {
   const char* GetSizeText() override;
   const char* GetDateText() override;
   bool IsPictureFile() override;
+  bool GetImageSize(int32_t* width, int32_t* height) override;
 
   // Moves the picture to another recorded download of its gallery (used when
   // the reader folds equal records into one).
