@@ -44,6 +44,9 @@ class IPicture {
   // blank, its time without seconds; made once and kept. Null when the file
   // cannot be found or the time cannot be formatted.
   virtual const char* GetDateText() = 0;
+  // Whether the display name ends in .jpg, .jpeg, .gif, .bmp or .png
+  // (ignoring case); the file itself is not looked at.
+  virtual bool IsPictureFile() = 0;
 
  protected:
   ~IPicture() = default;
@@ -71,6 +74,7 @@ class CPicture : public IPicture, public IXmlPersist {
   const char* GetDisplayName() override;
   const char* GetSizeText() override;
   const char* GetDateText() override;
+  bool IsPictureFile() override;
 
   // Moves the picture to another recorded download of its gallery (used when
   // the reader folds equal records into one).

@@ -73,6 +73,22 @@ TEST_F(PictureTest, EmptyFieldsAnswerNull) {
   EXPECT_FALSE(picture.IsSeen());
 }
 
+TEST_F(PictureTest, PictureFilesByExtensionOnly) {
+  ASSERT_TRUE(dir_.WriteFile("page.htm", "\xff\xd8\xff"));  // JPEG bytes in a page's name
+  struct Case {
+    const char* file_name;
+    bool picture;
+  } cases[] = {
+      {"a.JPG", true},      {"a.jpeg", true},     {"sub\\b.Gif", true},  {"c.png", true},
+      {"d.bmp", true},      {"page.htm", false},  {"x.jpg\\y", false},   {"jpg", false},
+      {"a.jpg.txt", false}, {"", false},
+  };
+  for (const Case& c : cases) {
+    CPicture picture(&download_, "", c.file_name);
+    EXPECT_EQ(picture.IsPictureFile(), c.picture) << c.file_name;
+  }
+}
+
 TEST_F(PictureTest, SizeTextTable) {
   struct Case {
     off_t length;
