@@ -128,10 +128,10 @@ class RegistryHive::Transaction {
 std::shared_ptr<RegistryHive> RegistryHive::Open(const std::string& file) {
   std::string folder = file.substr(0, file.rfind('/'));
   if (!folder.empty()) {
-    // Make every missing folder, the last one private to the user.
+    // Make every missing folder, private to the user.
     for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
       std::string part = folder.substr(0, slash);
-      if (mkdir(part.c_str(), slash == std::string::npos ? 0700 : 0755) != 0 && errno != EEXIST) {
+      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
         return nullptr;
       }
       if (slash == std::string::npos) break;
