@@ -21,6 +21,13 @@ using BOOL = int;
 #define FALSE 0
 #endif
 
+// A point in time in 100-nanosecond intervals since 1 January 1601 (UTC),
+// split into two 32-bit halves.
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
 constexpr DWORD WAIT_OBJECT_0 = 0;

@@ -1,0 +1,94 @@
+#include "platform/inet/url_combine.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace {
+
+struct CurlUrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
+
+constexpr unsigned int kParseFlags = CURLU_NON_SUPPORT_SCHEME;
+
+bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool MustEscape(unsigned char c) {
+  return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '`';
+}
+
+// Parses `url` (NUL-terminated) as an absolute URL, or into the handle given.
+bool SetUrl(CURLU* handle, const std::string& url) {
+  return curl_url_set(handle, CURLUPART_URL, url.c_str(), kParseFlags) == CURLUE_OK;
+}
+
+bool GetUrl(CURLU* handle, std::string* out) {
+  char* text = nullptr;
+  if (curl_url_get(handle, CURLUPART_URL, &text, 0) != CURLUE_OK || text == nullptr) return false;
+  out->assign(text);
+  curl_free(text);
+  return true;
+}
+
+}  // namespace
+
+std::string EscapeUrlText(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (MustEscape(c)) {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0x0F]);
+    } else {
+      out.push_back(ch);
+    }
+  }
+  return out;
+}
+
+bool HasUrlScheme(std::string_view url) {
+  if (url.empty() || !IsAsciiAlpha(url[0])) return false;
+  for (size_t i = 1; i < url.size(); ++i) {
+    char c = url[i];
+    if (c == ':') return true;
+    if (!IsAsciiAlpha(c) && !IsAsciiDigit(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return false;
+}
+
+bool CombineUrl(std::string_view base, std::string_view relative, std::string* combined) {
+  std::string reference = EscapeUrlText(relative);
+  CurlUrl handle(curl_url());
+  if (!handle) return false;
+
+  if (HasUrlScheme(reference)) {
+    // Stands alone; libcurl only brings it to normal form where it can.
+    std::string normal;
+    if (SetUrl(handle.get(), reference) && GetUrl(handle.get(), &normal)) {
+      *combined = std::move(normal);
+    } else {
+      *combined = std::move(reference);
+    }
+    return true;
+  }
+
+  if (!SetUrl(handle.get(), EscapeUrlText(base))) return false;
+  std::string result;
+  if (reference.empty() || reference[0] == '#') {
+    // libcurl drops the base's last segment and query here, which RFC 3986
+    // keeps: only the fragment is replaced.
+    if (curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) return false;
+    if (!GetUrl(handle.get(), &result)) return false;
+    result += reference;
+  } else {
+    if (!SetUrl(handle.get(), reference) || !GetUrl(handle.get(), &result)) return false;
+  }
+  *combined = std::move(result);
+  return true;
+}

@@ -1,0 +1,116 @@
+#include "platform/inet/url_combine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+  const char* relative;
+  const char* expected;
+};
+
+// RFC 3986 section 5.4, against its base "http://a/b/c/d;p?q". One row
+// differs in form only: "//g" comes back with the empty path written as "/"
+// (section 6.2.3 makes the two the same resource).
+const Case kRfcExamples[] = {
+    {"g:h", "g:h"},
+    {"g", "http://a/b/c/g"},
+    {"./g", "http://a/b/c/g"},
+    {"g/", "http://a/b/c/g/"},
+    {"/g", "http://a/g"},
+    {"//g", "http://g/"},
+    {"?y", "http://a/b/c/d;p?y"},
+    {"g?y", "http://a/b/c/g?y"},
+    {"#s", "http://a/b/c/d;p?q#s"},
+    {"g#s", "http://a/b/c/g#s"},
+    {"g?y#s", "http://a/b/c/g?y#s"},
+    {";x", "http://a/b/c/;x"},
+    {"g;x", "http://a/b/c/g;x"},
+    {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+    {"", "http://a/b/c/d;p?q"},
+    {".", "http://a/b/c/"},
+    {"./", "http://a/b/c/"},
+    {"..", "http://a/b/"},
+    {"../", "http://a/b/"},
+    {"../g", "http://a/b/g"},
+    {"../..", "http://a/"},
+    {"../../", "http://a/"},
+    {"../../g", "http://a/g"},
+    // Abnormal examples (5.4.2).
+    {"../../../g", "http://a/g"},
+    {"../../../../g", "http://a/g"},
+    {"/./g", "http://a/g"},
+    {"/../g", "http://a/g"},
+    {"g.", "http://a/b/c/g."},
+    {".g", "http://a/b/c/.g"},
+    {"g..", "http://a/b/c/g.."},
+    {"..g", "http://a/b/c/..g"},
+    {"./../g", "http://a/b/g"},
+    {"./g/.", "http://a/b/c/g/"},
+    {"g/./h", "http://a/b/c/g/h"},
+    {"g/../h", "http://a/b/c/h"},
+    {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+    {"g;x=1/../y", "http://a/b/c/y"},
+    {"g?y/./x", "http://a/b/c/g?y/./x"},
+    {"g?y/../x", "http://a/b/c/g?y/../x"},
+    {"g#s/./x", "http://a/b/c/g#s/./x"},
+    {"g#s/../x", "http://a/b/c/g#s/../x"},
+    {"http:g", "http:g"},  // the strict reading
+};
+
+TEST(CombineUrl, ResolvesTheRfcExamples) {
+  for (const Case& c : kRfcExamples) {
+    std::string combined = "untouched";
+    EXPECT_TRUE(CombineUrl("http://a/b/c/d;p?q", c.relative, &combined)) << c.relative;
+    EXPECT_EQ(combined, c.expected) << c.relative;
+  }
+}
+
+TEST(CombineUrl, HandlesWhatPagesHold) {
+  const struct {
+    const char* base;
+    const char* relative;
+    const char* expected;
+  } cases[] = {
+      {"http://h/dir/page.html", "mailto:someone@example.com", "mailto:someone@example.com"},
+      {"http://h/dir/page.html", "javascript:go('x y')", "javascript:go('x%20y')"},
+      {"http://h/dir/page.html#old", "#new", "http://h/dir/page.html#new"},
+      {"http://h/dir/page.html?q=1", "#f", "http://h/dir/page.html?q=1#f"},
+      {"https://h:8443/a/b", "//other/x", "https://other/x"},
+      {"http://h/a/", "caf\xC3\xA9 menu.html", "http://h/a/caf%C3%A9%20menu.html"},
+      {"http://h/a/", "x?q=\xE4\xB8\xAD", "http://h/a/x?q=%E4%B8%AD"},
+      {"http://h/a/", "%41%zz", "http://h/a/%41%zz"},
+      {"http://h", "g", "http://h/g"},
+      {"file:///srv/site/index.html", "pics/a.jpg", "file:///srv/site/pics/a.jpg"},
+      {"http://h/a/b", "FTP://Files.Example/x/../y", "ftp://Files.Example/y"},
+  };
+  for (const auto& c : cases) {
+    std::string combined;
+    EXPECT_TRUE(CombineUrl(c.base, c.relative, &combined)) << c.relative;
+    EXPECT_EQ(combined, c.expected) << c.relative;
+  }
+}
+
+TEST(CombineUrl, FailsWithoutAnAbsoluteBase) {
+  for (const char* base : {"about:blank", "relative/path", "", "http://"}) {
+    std::string combined = "untouched";
+    EXPECT_FALSE(CombineUrl(base, "g", &combined)) << base;
+    EXPECT_EQ(combined, "untouched");
+  }
+}
+
+TEST(EscapeUrlText, EscapesOnlyWhatAUrlCannotHold) {
+  EXPECT_EQ(EscapeUrlText("a b\"<>`\x7F\x01\xC3\xA9"), "a%20b%22%3C%3E%60%7F%01%C3%A9");
+  EXPECT_EQ(EscapeUrlText("/p?q=1&r=%20#f~:@+"), "/p?q=1&r=%20#f~:@+");
+}
+
+TEST(HasUrlScheme, FollowsTheSchemeSyntax) {
+  EXPECT_TRUE(HasUrlScheme("http://x"));
+  EXPECT_TRUE(HasUrlScheme("a+b-c.d:"));
+  EXPECT_FALSE(HasUrlScheme("1http://x"));
+  EXPECT_FALSE(HasUrlScheme("./a:b"));
+  EXPECT_FALSE(HasUrlScheme("a/b:c"));
+  EXPECT_FALSE(HasUrlScheme(""));
+}
+
+}  // namespace

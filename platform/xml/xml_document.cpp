@@ -1,0 +1,144 @@
+#include "platform/xml/xml_document.h"
+
+#include <fcntl.h>
+#include <libxml/parser.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <mutex>
+
+#include "platform/xml/xml_tree.h"
+
+namespace {
+
+// Every external entity, external DTD subset and XInclude goes through the
+// loader: none is ever fetched or opened.
+xmlParserInputPtr RefuseEntity(const char* url, const char* id, xmlParserCtxtPtr context) {
+  return nullptr;
+}
+
+// Options that make libxml2 load or expand something (NOENT, DTDLOAD,
+// DTDATTR, DTDVALID, XINCLUDE, HUGE) are deliberately absent.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size < INT_MAX;
+  if (ok) {
+    bytes->resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (ok && done < bytes->size()) {
+      ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;  // the file shrank: keep what is there
+        bytes->resize(done);
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  return ok;
+}
+
+bool IsNameChar(char c) {
+  return c != '=' && c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\'' && c != '"';
+}
+
+// Parses "xmlns:p='uri' xmlns:q=\"uri\" ..." into prefix/URI pairs; false
+// when the text is not a list of such declarations.
+bool ParseSelectionNamespaces(const std::string& text,
+                              std::vector<std::pair<std::string, std::string>>* out) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  size_t i = 0;
+  while (true) {
+    while (i < text.size() && space(text[i])) ++i;
+    if (i == text.size()) return true;
+    size_t start = i;
+    while (i < text.size() && IsNameChar(text[i])) ++i;
+    std::string name = text.substr(start, i - start);
+    while (i < text.size() && space(text[i])) ++i;
+    if (i == text.size() || text[i] != '=') return false;
+    ++i;
+    while (i < text.size() && space(text[i])) ++i;
+    if (i == text.size() || (text[i] != '\'' && text[i] != '"')) return false;
+    char quote = text[i++];
+    size_t end = text.find(quote, i);
+    if (end == std::string::npos) return false;
+    std::string uri = text.substr(i, end - i);
+    i = end + 1;
+    if (name == "xmlns") continue;  // a default namespace: XPath 1.0 cannot use it
+    if (name.rfind("xmlns:", 0) != 0 || name.size() == 6) return false;
+    out->emplace_back(name.substr(6), uri);
+  }
+}
+
+}  // namespace
+
+void EnsureXmlParser() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    xmlSetExternalEntityLoader(RefuseEntity);
+  });
+}
+
+void IgnoreXmlError(void* context, xmlErrorPtr error) {}
+
+SilentXmlErrors::SilentXmlErrors()
+    : old_handler_(xmlStructuredError), old_context_(xmlStructuredErrorContext) {
+  xmlSetStructuredErrorFunc(nullptr, IgnoreXmlError);
+}
+
+SilentXmlErrors::~SilentXmlErrors() { xmlSetStructuredErrorFunc(old_context_, old_handler_); }
+
+XmlDocument::XmlDocument() : XmlNode(nullptr, nullptr) { EnsureXmlParser(); }
+
+XmlDocument::~XmlDocument() = default;
+
+bool XmlDocument::SetAsync(bool async) { return !async; }
+
+bool XmlDocument::SetValidateOnParse(bool validate) { return !validate; }
+
+bool XmlDocument::SetResolveExternals(bool resolve) { return !resolve; }
+
+bool XmlDocument::SetProperty(const std::string& name, const std::string& value) {
+  if (name == "SelectionLanguage") return value == "XPath";
+  if (name != "SelectionNamespaces") return false;
+  std::vector<std::pair<std::string, std::string>> parsed;
+  if (!ParseSelectionNamespaces(value, &parsed)) return false;
+  namespaces_ = std::move(parsed);
+  if (tree_ != nullptr) tree_->namespaces = namespaces_;
+  return true;
+}
+
+bool XmlDocument::Load(const std::string& path) {
+  tree_.reset();
+  node_ = nullptr;
+  std::string bytes;
+  return ReadWholeFile(path, &bytes) && Parse(bytes);
+}
+
+bool XmlDocument::Parse(const std::string& bytes) {
+  SilentXmlErrors silent;
+  xmlParserCtxtPtr context = xmlNewParserCtxt();
+  if (context == nullptr) return false;
+  xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()),
+                                    nullptr, nullptr, kParseOptions);
+  bool well_formed = context->wellFormed != 0;
+  xmlFreeParserCtxt(context);
+  if (doc == nullptr) return false;
+  if (!well_formed || xmlDocGetRootElement(doc) == nullptr) {
+    xmlFreeDoc(doc);
+    return false;
+  }
+  tree_ = std::make_shared<XmlTree>(doc);
+  tree_->namespaces = namespaces_;
+  node_ = reinterpret_cast<xmlNodePtr>(doc);
+  return true;
+}

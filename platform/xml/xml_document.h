@@ -1,0 +1,51 @@
+#ifndef SNAPVINE_PLATFORM_XML_XML_DOCUMENT_H_
+#define SNAPVINE_PLATFORM_XML_XML_DOCUMENT_H_
+
+// An XML document over libxml2, standing in for the DOM document the system
+// reads its XML files with. It is itself a node (the document node), so
+// selections can start from it.
+//
+// Loading is synchronous only: the whole file is read into memory and parsed
+// in one call. Parsing never touches the network, never loads a DTD and never
+// resolves an external entity: a process-wide entity loader refuses every
+// request, whatever the options. Errors are never printed.
+//
+// Threads: a document is used by one thread at a time and never shared;
+// different documents may be used on different threads at once.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/xml/xml_node.h"
+
+class XmlDocument : public XmlNode {
+ public:
+  XmlDocument();
+  ~XmlDocument() override;
+
+  // Only synchronous loading, no validation and no external entities are
+  // supported: asking for the other setting fails (false) and changes nothing.
+  bool SetAsync(bool async);
+  bool SetValidateOnParse(bool validate);
+  bool SetResolveExternals(bool resolve);
+
+  // "SelectionLanguage": only "XPath". "SelectionNamespaces": a text of
+  // declarations such as "xmlns:a='urn:x' xmlns:b=\"urn:y\"" binding XPath
+  // prefixes (a default declaration "xmlns='...'" is accepted and, as XPath
+  // 1.0 has no default namespace, binds nothing). False for an unknown
+  // property or a value that cannot be used; nothing changes then.
+  bool SetProperty(const std::string& name, const std::string& value);
+
+  // Reads the file at `path` and parses it. True when the file was read and
+  // is well-formed; otherwise false, and the document holds no file (nodes
+  // taken before stay valid on the tree they came from).
+  bool Load(const std::string& path);
+
+ private:
+  bool Parse(const std::string& bytes);
+
+  std::vector<std::pair<std::string, std::string>> namespaces_;  // prefix, URI
+};
+
+#endif  // SNAPVINE_PLATFORM_XML_XML_DOCUMENT_H_

@@ -1,0 +1,129 @@
+#include "platform/xml/xml_node.h"
+
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include <algorithm>
+
+#include "platform/xml/xml_tree.h"
+
+namespace {
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string TakeXmlString(xmlChar* text) {
+  if (text == nullptr) return std::string();
+  std::string result(reinterpret_cast<const char*>(text));
+  xmlFree(text);
+  return result;
+}
+
+// Evaluates `xpath` from `node`; the matching nodes in document order, or
+// false when the expression fails or does not give a node-set.
+bool Evaluate(const XmlTree& tree, xmlNodePtr node, const std::string& xpath,
+              std::vector<xmlNodePtr>* matches) {
+  EnsureXmlParser();
+  SilentXmlErrors silent;
+  xmlXPathContextPtr context = xmlXPathNewContext(tree.doc);
+  if (context == nullptr) return false;
+  context->error = IgnoreXmlError;
+  bool ok = true;
+  for (const auto& [prefix, uri] : tree.namespaces) {
+    if (xmlXPathRegisterNs(context, BAD_CAST prefix.c_str(), BAD_CAST uri.c_str()) != 0) {
+      ok = false;
+    }
+  }
+  context->node = node;
+  xmlXPathObjectPtr result =
+      ok ? xmlXPathEvalExpression(BAD_CAST xpath.c_str(), context) : nullptr;
+  ok = result != nullptr && result->type == XPATH_NODESET;
+  if (ok && result->nodesetval != nullptr) {
+    xmlNodeSetPtr set = result->nodesetval;
+    xmlXPathNodeSetSort(set);
+    for (int i = 0; i < set->nodeNr; ++i) {
+      // Namespace nodes are copies owned by the result; they are not handed out.
+      if (set->nodeTab[i]->type != XML_NAMESPACE_DECL) matches->push_back(set->nodeTab[i]);
+    }
+  }
+  xmlXPathFreeObject(result);
+  xmlXPathFreeContext(context);
+  return ok;
+}
+
+}  // namespace
+
+XmlNode::XmlNode(std::shared_ptr<XmlTree> tree, _xmlNode* node)
+    : tree_(std::move(tree)), node_(node) {}
+
+XmlNode::~XmlNode() = default;
+
+XmlNodeType XmlNode::GetType() const {
+  if (node_ == nullptr) return XmlNodeType::kDocument;
+  switch (node_->type) {
+    case XML_DOCUMENT_NODE:
+    case XML_HTML_DOCUMENT_NODE:
+      return XmlNodeType::kDocument;
+    case XML_ELEMENT_NODE:
+      return XmlNodeType::kElement;
+    case XML_ATTRIBUTE_NODE:
+      return XmlNodeType::kAttribute;
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+      return XmlNodeType::kText;
+    default:
+      return XmlNodeType::kOther;
+  }
+}
+
+std::unique_ptr<XmlNode> XmlNode::SelectSingleNode(const std::string& xpath) const {
+  std::vector<xmlNodePtr> matches;
+  if (tree_ == nullptr || !Evaluate(*tree_, node_, xpath, &matches) || matches.empty()) {
+    return nullptr;
+  }
+  return std::unique_ptr<XmlNode>(new XmlNode(tree_, matches.front()));
+}
+
+std::unique_ptr<XmlNodeList> XmlNode::SelectNodes(const std::string& xpath) const {
+  std::vector<xmlNodePtr> matches;
+  if (tree_ == nullptr || !Evaluate(*tree_, node_, xpath, &matches)) return nullptr;
+  return std::unique_ptr<XmlNodeList>(new XmlNodeList(tree_, std::move(matches)));
+}
+
+bool XmlNode::GetText(std::string* text) const {
+  text->clear();
+  if (tree_ == nullptr) return false;
+  std::string content = TakeXmlString(xmlNodeGetContent(node_));
+  auto first = std::find_if_not(content.begin(), content.end(), IsXmlSpace);
+  auto last = std::find_if_not(content.rbegin(), content.rend(), IsXmlSpace).base();
+  if (first < last) text->assign(first, last);
+  return true;
+}
+
+bool XmlNode::GetAttribute(const std::string& name, std::string* value) const {
+  value->clear();
+  if (tree_ == nullptr || node_->type != XML_ELEMENT_NODE) return false;
+  for (xmlAttrPtr attribute = node_->properties; attribute != nullptr;
+       attribute = attribute->next) {
+    std::string qualified;
+    if (attribute->ns != nullptr && attribute->ns->prefix != nullptr) {
+      qualified = reinterpret_cast<const char*>(attribute->ns->prefix);
+      qualified += ':';
+    }
+    qualified += reinterpret_cast<const char*>(attribute->name);
+    if (qualified == name) {
+      *value = TakeXmlString(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute)));
+      return true;
+    }
+  }
+  return false;
+}
+
+XmlNodeList::XmlNodeList(std::shared_ptr<XmlTree> tree, std::vector<_xmlNode*> nodes)
+    : tree_(std::move(tree)), nodes_(std::move(nodes)) {}
+
+XmlNodeList::~XmlNodeList() = default;
+
+std::unique_ptr<XmlNode> XmlNodeList::GetItem(int32_t index) const {
+  if (index < 0 || index >= GetLength()) return nullptr;
+  return std::unique_ptr<XmlNode>(new XmlNode(tree_, nodes_[index]));
+}
