@@ -619,6 +619,69 @@ TEST(CrawlerHostile, SelfLinksRedirectLoopsAndBrokenPicturesEnd) {
   EXPECT_EQ(Pages(site), 1 + 1 + 2);  // index, picture, the loop
 }
 
+// Records every event of every page, in order, by URL, and the order in
+// which listeners heard OnBuffered.
+class SequenceListener : public ICrawlerListener {
+ public:
+  SequenceListener(const char* name, std::vector<std::string>* heard) : name_(name), heard_(heard) {}
+  bool Filter(ICrawlPage* page, int* reason) override { return Add(page, "filter"); }
+  void OnBuffered(ICrawlPage* page) override {
+    Add(page, "buffered");
+    heard_->push_back(name_);
+  }
+  void OnDownloading(ICrawlPage* page) override { Add(page, "downloading"); }
+  void OnDropped(ICrawlPage* page) override { Add(page, "dropped"); }
+  void OnSkipped(ICrawlPage* page) override { Add(page, "skipped"); }
+  void OnProgress(ICrawlPage* page) override {}
+  void OnDone(ICrawlPage* page) override { Add(page, "done"); }
+  void OnFailed(ICrawlPage* page) override { Add(page, "failed"); }
+  void OnPriorityChanged(ICrawlPage* page, int old_priority, int new_priority) override {}
+  void OnStalled(ICrawlPage* page) override { Add(page, "stalled"); }
+
+  std::map<std::string, std::string> events;
+
+ private:
+  bool Add(ICrawlPage* page, const std::string& event) {
+    std::string& line = events[page->GetUrl()];
+    line += line.empty() ? event : " " + event;
+    return true;
+  }
+  const char* name_;
+  std::vector<std::string>* heard_;
+};
+
+TEST(CrawlerEvents, EveryPageHearsItsEventsInOrderLastListenerFirst) {
+  HttpServer site;
+  site.Serve("index.html", Page("<img src='a.gif'><a href='b.html'>b</a>"));
+  site.Serve("a.gif", Picture(testing_support::MakeGif(5, 5)));
+  HttpResponse slow = Page("");
+  slow.delay_before_headers_ms = 3500;  // past the stall mark of 3000 ms
+  site.Serve("b.html", slow);
+  std::vector<std::string> heard;
+  SequenceListener first("first", &heard);
+  SequenceListener second("second", &heard);
+  std::unique_ptr<IPageParser> parser(CreatePageParser());
+  ASSERT_TRUE(parser->Init());
+  CCrawler crawler;
+  crawler.Init(parser.get());
+  crawler.AddListener(&first);
+  crawler.AddListener(&second);
+  CCrawlOptions options;
+  options.FileTypes.Parse("gif");
+  crawler.SetCrawlOptions(options);
+  CLinkNode start(LinkKind::Link, site.Url("index.html"), true);
+  crawler.StartFromLinks(&start);
+  EXPECT_EQ(second.events, first.events);
+  EXPECT_EQ(first.events[site.Url("index.html")], "filter buffered downloading done");
+  EXPECT_EQ(first.events[site.Url("a.gif")], "filter buffered downloading done");
+  EXPECT_EQ(first.events[site.Url("b.html")], "filter buffered downloading stalled done");
+  ASSERT_EQ(heard.size(), 6u);
+  for (size_t i = 0; i < heard.size(); i += 2) {
+    EXPECT_EQ(heard[i], "second");
+    EXPECT_EQ(heard[i + 1], "first");
+  }
+}
+
 TEST(CrawlerStart, UnselectedLinksAreNeverCrawled) {
   HttpServer site;
   site.Serve("a.html", Page("<a href='b.html'>b</a>"));
