@@ -243,9 +243,11 @@ TEST_F(RegistryTest, DeletesAndAccessRights) {
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\PX"));
 }
 
-TEST_F(RegistryTest, OverlongValueNameIsRefused) {
+TEST_F(RegistryTest, OverlongNamesAndValuesAreRefused) {
   std::string name(kMaxRegistryValueName + 1, 'n');
   EXPECT_EQ(ERROR_INVALID_PARAMETER, Set(HKEY_CURRENT_USER, kProduct, name.c_str(), REG_SZ, "1"));
+  std::string big(kMaxRegistryValueSize + 1, 'v');
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, Set(HKEY_CURRENT_USER, kProduct, "Big", REG_BINARY, big));
   std::string segment(kMaxRegistryKeyName + 1, 'k');
   HKEY key = nullptr;
   EXPECT_EQ(ERROR_BAD_PATHNAME, RegCreateKeyExA(HKEY_CURRENT_USER, segment.c_str(), 0, nullptr, 0,
