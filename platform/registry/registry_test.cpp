@@ -135,15 +135,15 @@ TEST_F(RegistryTest, QuerySizesFollowWin32) {
   char buffer[8];
   std::memset(buffer, '#', sizeof(buffer));
   size = 5;
-  EXPECT_EQ(ERROR_MORE_DATA,
-            RegQueryValueExA(key, "List", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size));
+  EXPECT_EQ(ERROR_MORE_DATA, RegQueryValueExA(key, "List", nullptr, nullptr,
+                                              reinterpret_cast<BYTE*>(buffer), &size));
   EXPECT_EQ(6u, size);
   EXPECT_EQ(std::string(8, '#'), std::string(buffer, 8));
 
   // Exactly big enough.
   size = 6;
-  EXPECT_EQ(ERROR_SUCCESS,
-            RegQueryValueExA(key, "List", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size));
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "List", nullptr, nullptr,
+                                            reinterpret_cast<BYTE*>(buffer), &size));
   EXPECT_EQ(std::string("a\0bc\0\0##", 8), std::string(buffer, 8));
 
   // A missing value leaves the caller's size and type alone.
@@ -235,7 +235,8 @@ TEST_F(RegistryTest, DeletesAndAccessRights) {
   RegCloseKey(held);
 
   HKEY key = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\PX", 0, KEY_ALL_ACCESS, &key));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\PX", 0, KEY_ALL_ACCESS, &key));
   EXPECT_EQ(ERROR_SUCCESS, RegDeleteValueA(key, "v"));
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteValueA(key, "v"));
   RegCloseKey(key);

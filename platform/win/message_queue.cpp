@@ -207,8 +207,8 @@ bool Retrieve(ThreadQueue& queue, MSG* out, const Filter& filter, bool remove) {
     }
     if (found) {
       if (IsKeyMessage(message.message)) {
-        LRESULT drop = RunThreadHooks(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE,
-                                      message.wParam, message.lParam);
+        LRESULT drop = RunThreadHooks(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE, message.wParam,
+                                      message.lParam);
         if (drop != 0) continue;
         if (remove) {
           NoteKey(message);
@@ -422,8 +422,8 @@ LRESULT DispatchMessageA(const MSG* message) {
                          message->lParam);
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_all,
-                                DWORD timeout_ms, DWORD wake_mask) {
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_all, DWORD timeout_ms,
+                                DWORD wake_mask) {
   if (wait_all || count > MAXIMUM_WAIT_OBJECTS || (count > 0 && objects == nullptr)) {
     return WAIT_FAILED;
   }
@@ -435,7 +435,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_al
 
 BOOL WaitMessage() {
   ThreadQueue& queue = OwnQueue();
-  return WaitForInput(queue, Filter{nullptr, 0, 0}, 0, nullptr, INFINITE) == WAIT_OBJECT_0 ? TRUE : FALSE;
+  return WaitForInput(queue, Filter{nullptr, 0, 0}, 0, nullptr, INFINITE) == WAIT_OBJECT_0 ? TRUE
+                                                                                           : FALSE;
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT interval_ms, TIMERPROC procedure) {
