@@ -148,6 +148,25 @@ void CountTick(HWND, UINT message, UINT_PTR, DWORD) {
   if (message == WM_TIMER) ++g_ticks;
 }
 
+TEST_F(MessageLoopTest, AFilteredGetWaitsPastInputItDoesNotTake) {
+  ScopedFakeClock clock;
+  // A due thread timer and a posted note, neither of which the filter takes;
+  // the get waits (in virtual time) for the window timer it does take.
+  UINT_PTR thread_timer = SetTimer(nullptr, 0, 10, CountTick);
+  PostMessageA(window_, kNote, 1, 0);
+  clock.clock().Advance(50);
+  ASSERT_NE(0u, SetTimer(window_, 3, 200, nullptr));
+  MSG message;
+  ASSERT_TRUE(GetMessageA(&message, window_, WM_TIMER, WM_TIMER));
+  EXPECT_EQ(window_, message.hwnd);
+  EXPECT_EQ(3u, message.wParam);
+  KillTimer(nullptr, thread_timer);
+  KillTimer(window_, 3);
+  ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(kNote, message.message);
+}
+
+
 TEST_F(MessageLoopTest, TimersFireInsideANestedWaitAndCoalesce) {
   ScopedFakeClock clock;
   g_ticks = 0;
