@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/base/kernel.h"
 #include "platform/inet/url_crack.h"
 #include "testing/http_server.h"
 
@@ -29,7 +31,14 @@ std::mutex events_mu;
 std::condition_variable events_changed;
 std::deque<Delivered> events;
 
+// A context whose handle the test has closed, and the callbacks that began
+// for it afterwards. A callback that began before the close returned may
+// still be delivered; one that begins after it is a fault.
+std::atomic<DWORD_PTR> closed_context{0};
+std::atomic<int> delivered_after_close{0};
+
 void Collect(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD) {
+  if (context != 0 && context == closed_context.load()) ++delivered_after_close;
   Delivered delivered{context, status, FALSE, 0};
   if (status == INTERNET_STATUS_REQUEST_COMPLETE) {
     auto* result = static_cast<INTERNET_ASYNC_RESULT*>(information);
@@ -249,10 +258,12 @@ TEST_F(WinInetThreaded, NothingIsDeliveredAfterClose) {
   INTERNET_BUFFERSA buffers{};
   EXPECT_FALSE(HttpSendRequestExA(request, &buffers, nullptr, HSR_INITIATE | HSR_ASYNC, context_));
   EXPECT_TRUE(InternetCloseHandle(request));
+  closed_context = context_;
   EXPECT_FALSE(InternetCloseHandle(request));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
-  Delivered late;
-  EXPECT_FALSE(NextCompletion(context_, &late, 400));
+  Sleep(400);  // past the server's answer
+  EXPECT_EQ(delivered_after_close.load(), 0);
+  closed_context = 0;
   DWORD available;
   EXPECT_FALSE(InternetQueryDataAvailable(request, &available, 0, 0));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
