@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "galleries/gallery_description.h"
+#include "galleries/gallery_pictures.h"
 #include "galleries/name_order.h"
+#include "galleries/xml_persist.h"
+#include "platform/base/types.h"
 
 struct CCrawlOptions;
 class CGalleryCollection;
@@ -54,7 +57,7 @@ class IGallery {
 // user-interface thread may call it while a download job's thread stores
 // pictures; a gallery without collection (a temporary copy read during a
 // reload) is used by one thread only.
-class CGallery : public IGallery {
+class CGallery : public IGallery, public IGalleryPictures, public IXmlPersist {
  public:
   explicit CGallery(CGalleryCollection* collection);
   ~CGallery() override;
@@ -108,7 +111,7 @@ class CGallery : public IGallery {
 
   // Live pictures in file-name order: the one after / before `picture` (the
   // first / last for null); null at the ends and for a picture not held.
-  CPicture* FindNextPicture(CPicture* picture);
+  CPicture* FindNextPicture(CPicture* picture) override;
   CPicture* FindPreviousPicture(CPicture* picture);
   // 1 for the first live picture; 0 for a deleted picture or one not held.
   uint32_t GetPicturePosition(CPicture* picture);
@@ -123,12 +126,13 @@ class CGallery : public IGallery {
   void AddDownload(CGalleryDownload* download);
   // Adds a picture (taking ownership) unless one of an equal file name
   // (ignoring case) is held; on false the caller keeps and deletes it.
-  bool AddPicture(CPicture* picture);
+  bool AddPicture(CPicture* picture) override;
   // Every picture held, deleted ones included, in file-name order.
   std::vector<CPicture*> GetPictures();
-  // A file or folder exists at folder/file_name; false for a name that is
-  // not a safe relative name inside the gallery.
-  bool PictureFileExists(const std::string& file_name);
+  // A file or folder exists at folder/file_name, reached without passing a
+  // link; false for a name that is not a safe relative name.
+  bool PictureFileExists(const std::string& file_name) override;
+  CGallery* AsGallery() override { return this; }
 
   // Reading the content, following changes on disk.
   bool LoadGallery();
@@ -139,7 +143,7 @@ class CGallery : public IGallery {
   void MergeFrom(CGallery* other);
   void MergeDownload(CGallery* other, CGalleryDownload* download);
   // Deleted or not; by file name ignoring case.
-  CPicture* FindPictureByName(const std::string& file_name);
+  CPicture* FindPictureByName(const std::string& file_name) override;
   // The first live picture whose address equals `address` exactly.
   CPicture* FindPictureByUrl(const std::string& address);
   void QueuePurge(CPicture* picture);
@@ -150,6 +154,9 @@ class CGallery : public IGallery {
   bool SaveGalleryXml();
   bool OpenGalleryXml();
   bool UpdateXmlFileTime();
+  // The root element: the description, then every recorded download.
+  bool ReadXml(const XmlNode* root) override;
+  bool WriteXml(CTextBuffer* buffer) override;
 
  private:
   using PictureMap = std::map<std::string, std::unique_ptr<CPicture>, NameLessIgnoringCase>;
@@ -159,6 +166,8 @@ class CGallery : public IGallery {
   std::unique_lock<std::recursive_mutex> Guard();
   bool BindFolder(const std::string& location, const std::string& folder_name, bool import_list);
   bool EnsureLoaded();
+  // The first recorded download equal to `download`, or null.
+  CGalleryDownload* FindEqualDownload(const CGalleryDownload& download);
   bool IsNameTaken(const std::string& file_name, const std::string& path);
   void DeleteFolderContents(const std::string& sub_folder);
   std::string PathOf(const std::string& file_name) const;
@@ -172,7 +181,7 @@ class CGallery : public IGallery {
   CGalleryDownload* current_download_ = nullptr;
   PictureMap pictures_;
   std::map<std::string, CPicture*, NameLessIgnoringCase> purge_queue_;
-  int64_t xml_time_ns_ = 0;
+  FILETIME xml_time_ = {0, 0};
   bool content_pending_ = false;
   uint32_t purged_count_ = 0;
   bool deleted_ = false;

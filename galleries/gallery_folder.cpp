@@ -24,7 +24,8 @@ EntryKind GetEntryKindBelow(const std::string& base, const std::string& relative
   size_t start = 0;
   while (true) {
     const size_t end = relative.find('/', start);
-    path += "/" + relative.substr(start, end == std::string::npos ? end : end - start);
+    path += '/';
+    path.append(relative, start, end == std::string::npos ? std::string::npos : end - start);
     if (end == std::string::npos) return GetEntryKind(path);
     if (GetEntryKind(path) != EntryKind::kFolder) return EntryKind::kNone;
     start = end + 1;
@@ -57,13 +58,6 @@ std::string FindFirstXmlFile(const std::string& folder) {
   return best;
 }
 
-bool GetFileWriteTimeNs(const std::string& path, int64_t* time_ns) {
-  struct stat st;
-  if (path.empty() || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  *time_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  return true;
-}
-
 bool CreateFoldersBelow(const std::string& base, const std::string& relative) {
   std::string path = base;
   size_t start = 0;
@@ -71,7 +65,8 @@ bool CreateFoldersBelow(const std::string& base, const std::string& relative) {
     size_t end = relative.find('/', start);
     if (end == std::string::npos) end = relative.size();
     if (end > start) {
-      path += "/" + relative.substr(start, end - start);
+      path += '/';
+      path.append(relative, start, end - start);
       if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
       if (GetEntryKind(path) != EntryKind::kFolder) return false;
     }

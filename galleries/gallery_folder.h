@@ -29,10 +29,6 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names);
 // (ignoring case), first in the case-folded order of names; "" when none.
 std::string FindFirstXmlFile(const std::string& folder);
 
-// Last-write time of the regular file at `path` in nanoseconds since the
-// epoch; false when there is no such file.
-bool GetFileWriteTimeNs(const std::string& path, int64_t* time_ns);
-
 // Creates the folders of `relative` ('/'-separated) below the existing folder
 // `base`, one level at a time; false when a level exists as anything but a
 // real folder or cannot be made.

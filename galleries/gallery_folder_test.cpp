@@ -67,18 +67,6 @@ TEST(GalleryFolder, FirstXmlFileIgnoresCaseFoldersAndLinks) {
   EXPECT_EQ(FindFirstXmlFile(dir.Path()), "C.Xml");
 }
 
-TEST(GalleryFolder, WriteTimeOfRegularFilesOnly) {
-  TempDir dir;
-  ASSERT_TRUE(dir.WriteFile("f", "x"));
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {1000, 5}};
-  ASSERT_EQ(utimensat(AT_FDCWD, dir.Join("f").c_str(), times, 0), 0);
-  int64_t t = 0;
-  ASSERT_TRUE(GetFileWriteTimeNs(dir.Join("f"), &t));
-  EXPECT_EQ(t, 1000 * 1000000000LL + 5);
-  EXPECT_FALSE(GetFileWriteTimeNs(dir.Join("none"), &t));
-  EXPECT_FALSE(GetFileWriteTimeNs(dir.Path(), &t));
-}
-
 TEST(GalleryFolder, CreatesFoldersBelowButNotThroughLinks) {
   TempDir dir;
   TempDir outside;

@@ -1,11 +1,10 @@
 #include "galleries/gallery_format.h"
 
 #include "support/text_buffer.h"
-#include "support/xml_helpers.h"
 
 void AppendGalleryXmlHead(CTextBuffer* buffer) {
-  buffer->AppendFormat("%s\r\n", kXmlDeclaration);
-  buffer->AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\r\n", kGalleryStyleSheet);
+  buffer->AppendFormat("%s", kGalleryXmlDeclarationLine);
+  buffer->AppendFormat("%s", kGalleryStyleSheetLine);
 }
 
 int32_t LeadingDecimal(std::string_view text) {
@@ -21,4 +20,21 @@ int32_t LeadingDecimal(std::string_view text) {
   if (negative) value = -value;
   if (value > INT32_MAX) value = INT32_MAX;
   return static_cast<int32_t>(value);
+}
+
+std::string EscapeUrlControls(std::string_view url) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(url.size());
+  for (char c : url) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/common/file_utils.h"
+#include "engine/common/image_size.h"
 #include "galleries/gallery_download.h"
 #include "galleries/gallery_pictures.h"
 #include "galleries/safe_name.h"
@@ -92,10 +94,7 @@ CGallery* CPicture::GetGallery() { return gallery_ == nullptr ? nullptr : galler
 
 const char* CPicture::GetPath() {
   if (file_name_.empty() || gallery_ == nullptr) return nullptr;
-  path_text_ = gallery_->GetFolderPath() + "/" + file_name_;
-  for (char& c : path_text_) {
-    if (c == '\\') c = '/';
-  }
+  path_text_ = gallery_->GetFolderPath() + "/" + ToFileSystemSeparators(file_name_);
   return path_text_.c_str();
 }
 
@@ -146,6 +145,18 @@ const char* CPicture::GetDateText() {
   if (date_length == 0 || time_length == 0) return nullptr;
   date_text_ = std::string(date, date_length) + " " + std::string(time, time_length);
   return date_text_.c_str();
+}
+
+bool CPicture::IsPictureFile() {
+  const char* name = GetDisplayName();
+  return name != nullptr && IsPictureFileName(name);
+}
+
+bool CPicture::GetImageSize(int32_t* width, int32_t* height) {
+  *width = 0;
+  *height = 0;
+  const char* path = GetPath();
+  return path != nullptr && ::GetImageSize(path, width, height);
 }
 
 bool CPicture::ReadXml(const XmlNode* element) {

@@ -47,6 +47,10 @@ void RemoveUserInfo(std::string* text) {
 
 }  // namespace
 
+struct TraceCaptureAccess {
+  static void Add(TraceCapture* capture, std::string line) { capture->Add(std::move(line)); }
+};
+
 void Trace(const char* format, ...) {
   TraceState& state = State();
   if (!state.active.load(std::memory_order_relaxed)) return;
@@ -76,7 +80,7 @@ void Trace(const char* format, ...) {
     fputc('\n', state.file);
     fflush(state.file);
   }
-  if (state.capture != nullptr) state.capture->Add(std::move(line));
+  if (state.capture != nullptr) TraceCaptureAccess::Add(state.capture, std::move(line));
 }
 
 bool OpenTraceFile(const char* path) {

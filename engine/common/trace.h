@@ -35,10 +35,10 @@ class TraceCapture {
   std::vector<std::string> Lines() const;
   void Clear();
 
-  // Called by Trace.
+ private:
+  friend struct TraceCaptureAccess;  // Trace's way in
   void Add(std::string line);
 
- private:
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;  // guarded by mutex_
   TraceCapture* previous_;

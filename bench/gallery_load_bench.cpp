@@ -1,0 +1,91 @@
+// Loading a gallery of 10,000 pictures from its description file, and
+// refreshing a collection of 100 galleries.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/common/file_type_set.h"
+#include "galleries/gallery.h"
+#include "galleries/gallery_collection.h"
+#include "galleries/gallery_format.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// A description file listing `count` pictures, with the picture files.
+void MakeGallery(const TempDir& location, const std::string& name, int count) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n";
+  xml += "<gallery xmlns=\"" + std::string(kGalleryNamespace) + "\" name=\"" + name +
+         "\" type=\"gallery\">\r\n<description>\r\n</description>\r\n";
+  xml += "<download startpage=\"http://www.example.com/" + name + ".html\">\r\n<options>\r\n"
+         "<sameserver>no</sameserver>\r\n<depth>2</depth>\r\n</options>\r\n";
+  for (int i = 0; i < count; ++i) {
+    const std::string file = "picture" + std::to_string(i) + ".jpg";
+    xml += "<file name=\"" + file + "\">\r\n<type>image/jpeg</type>\r\n<address>http://www.example.com/p/" +
+           file + "</address>\r\n<referer>http://www.example.com/" + name +
+           ".html</referer>\r\n<width>640</width>\r\n<height>480</height>\r\n</file>\r\n";
+    location.WriteFile(name + "/" + file, "");
+  }
+  xml += "</download>\r\n</gallery>\r\n";
+  location.WriteFile(name + "/" + name + ".xml", xml);
+}
+
+void BM_LoadGallery(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  TempDir location;
+  MakeGallery(location, "big", count);
+  for (auto _ : state) {
+    CGallery gallery(nullptr);
+    gallery.OpenGalleryFolder(location.Path(), "big");
+    if (!gallery.LoadGallery() || gallery.GetPictureCount() != static_cast<uint32_t>(count)) {
+      state.SkipWithError("the gallery did not load");
+      break;
+    }
+  }
+  // Seconds per picture, shown as "per_picture".
+  state.counters["per_picture"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadGallery)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+struct Collection {
+  TempDir location;
+  std::unique_ptr<CGalleryCollection> collection = std::make_unique<CGalleryCollection>();
+  Collection(int galleries, int pictures) {
+    for (int g = 0; g < galleries; ++g) {
+      MakeGallery(location, std::string("g").append(std::to_string(g)), pictures);
+    }
+    CFileTypeSet types;
+    types.Parse("jpg gif png bmp");
+    collection->SetFileTypes(types);
+    collection->SetLocation(location.Path());
+    for (CGallery* gallery : collection->GetGalleries()) gallery->GetPictureCount();
+  }
+};
+
+// A refresh that finds nothing changed: one time check per gallery.
+void BM_RefreshUnchanged(benchmark::State& state) {
+  Collection c(static_cast<int>(state.range(0)), 100);
+  for (auto _ : state) c.collection->Refresh(false);
+}
+BENCHMARK(BM_RefreshUnchanged)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A forced refresh and the walk that reads every gallery again.
+void BM_RefreshForcedAndWalk(benchmark::State& state) {
+  Collection c(static_cast<int>(state.range(0)), 100);
+  for (auto _ : state) {
+    c.collection->Refresh(true);
+    uint32_t pictures = 0;
+    for (CGallery* gallery : c.collection->GetGalleries()) pictures += gallery->GetPictureCount();
+    benchmark::DoNotOptimize(pictures);
+  }
+}
+BENCHMARK(BM_RefreshForcedAndWalk)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,81 @@
+#ifndef SNAPVINE_ENGINE_HTTP_PAGE_DATA_H_
+#define SNAPVINE_ENGINE_HTTP_PAGE_DATA_H_
+
+// The body of one downloaded response. It stays in memory up to its spill
+// limit (at most 1024 bytes) and moves into a temporary file in the user's
+// private temporary folder as soon as it grows past it, keeping the first
+// 1024 bytes as its head. An accepted picture is then moved, not copied,
+// from there into its gallery.
+//
+// Reference-counted: the last Release deletes the object and its temporary
+// file. One thread uses a page data at a time: the request's reader appends
+// under the request's lock; the crawl thread reads, saves and releases once
+// the request is complete.
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "platform/base/types.h"
+
+class CPageData {
+ public:
+  // Reference count 1, no content; spill limit min(limit, 1024).
+  explicit CPageData(LONG limit);
+  CPageData(const CPageData&) = delete;
+  CPageData& operator=(const CPageData&) = delete;
+
+  void AddRef() { ++references_; }
+  void Release();
+
+  // Adds bytes at the end; false when the temporary file cannot be created
+  // or written (a short write included). After a false nothing more should
+  // be appended.
+  bool Append(const void* data, LONG length);
+  LONG GetSize() const { return size_; }
+  // Loads spilled content into memory (the file stays). Returns -1 without
+  // content, the size when `buffer` is null, -1 when `capacity` is smaller
+  // than the size, else copies the content (no NUL) and returns its size.
+  LONG ReadAll(void* buffer, LONG capacity);
+  // Makes the content the file at `path`, creating missing parent folders.
+  // Fails, leaving the content where it was, when `path` exists, holds a ".."
+  // segment, or the write or move fails. Afterwards nothing is deleted at the
+  // last release.
+  bool SaveAs(const std::string& path);
+  // A file that holds the content (closed, so others may open it): the saved
+  // path, else the temporary file (written first for content in memory).
+  // "" without content; null when the file cannot be written. Valid until
+  // the next call that changes the page data.
+  const char* GetFileName();
+  // The MIME type sniffed from the head (or the memory content); "" without
+  // content.
+  std::string GetMimeType() const;
+
+ private:
+  ~CPageData();
+  bool Flush();
+  bool WriteToFile(const char* data, std::size_t length);
+  void CloseFile();
+
+  std::atomic<LONG> references_{1};
+  std::string temp_path_;   // the temporary file, "" while in memory or saved
+  std::string saved_path_;
+  std::string buffer_;      // the memory content
+  bool has_buffer_ = false;
+  LONG size_ = 0;           // every byte appended
+  int fd_ = -1;             // the open temporary file
+  LONG spill_limit_;
+  std::string head_;        // the first bytes of spilled content, at most 1024
+};
+
+// Creates a new file "tmp%05d.%d.%s" (number, thread id, extension; without
+// ".%s" for a null extension) in the user's private temporary folder, the
+// first free number from 0, exclusively and with mode 0600. Returns the open
+// descriptor and sets *path, or -1.
+int CreateTempFile(std::string* path, const char* extension);
+
+// The whole content of a file with a NUL added, and its length; null with
+// *length 0 when the file cannot be read or is empty.
+std::unique_ptr<char[]> ReadWholeFile(const std::string& path, DWORD* length);
+
+#endif  // SNAPVINE_ENGINE_HTTP_PAGE_DATA_H_

@@ -1,0 +1,195 @@
+#include "engine/http/page_data.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/base/kernel.h"
+#include "platform/fileio/move_file.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+
+int OpenDescriptors() {
+  int count = 0;
+  DIR* dir = opendir("/proc/self/fd");
+  while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+  closedir(dir);
+  return count;
+}
+
+class PageDataTest : public ::testing::Test {
+ protected:
+  PageDataTest() : temp_env_("XDG_CACHE_HOME", dir_.Path()) {}
+  std::string TempName(int n, const char* extension = "dpt") {
+    std::string name = "snapvine/tmp/tmp" + std::string(5 - std::to_string(n).size(), '0') +
+                       std::to_string(n) + "." + std::to_string(GetCurrentThreadId());
+    return extension != nullptr ? name + "." + extension : name;
+  }
+  TempDir dir_;
+  ScopedEnv temp_env_;
+};
+
+TEST_F(PageDataTest, SpillsAboveTheLimitIntoAPrivateFile) {
+  std::string content(1025, 'x');
+  content[0] = 'A';
+  auto* data = new CPageData(25600);
+  ASSERT_TRUE(data->Append(content.data(), 1000));
+  ASSERT_TRUE(data->Append(content.data() + 1000, 24));
+  EXPECT_FALSE(dir_.Exists(TempName(0)));
+  ASSERT_TRUE(data->Append(content.data() + 1024, 1));
+  EXPECT_EQ(data->GetSize(), 1025);
+  ASSERT_TRUE(dir_.Exists(TempName(0)));
+  EXPECT_EQ(dir_.ReadFile(TempName(0)), content);
+  struct stat info;
+  ASSERT_EQ(stat(dir_.Join(TempName(0)).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(dir_.Join("snapvine/tmp").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  data->Release();
+  EXPECT_FALSE(dir_.Exists(TempName(0)));
+
+  auto* small = new CPageData(100);
+  ASSERT_TRUE(small->Append(content.data(), 100));
+  EXPECT_FALSE(dir_.Exists(TempName(0)));
+  ASSERT_TRUE(small->Append(content.data(), 1));
+  EXPECT_TRUE(dir_.Exists(TempName(0)));
+  small->Release();
+}
+
+TEST_F(PageDataTest, ReadAllLoadsSpilledContent) {
+  std::string content(5000, 'q');
+  auto* data = new CPageData(25600);
+  ASSERT_TRUE(data->Append(content.data(), 5000));
+  EXPECT_EQ(data->ReadAll(nullptr, 0), 5000);
+  std::string out(4999, '\0');
+  EXPECT_EQ(data->ReadAll(out.data(), 4999), -1);
+  out.resize(5000);
+  EXPECT_EQ(data->ReadAll(out.data(), 5000), 5000);
+  EXPECT_EQ(out, content);
+  // More bytes after the file was closed go to the same file.
+  ASSERT_TRUE(data->Append("tail", 4));
+  EXPECT_EQ(dir_.ReadFile(TempName(0)), content + "tail");
+  EXPECT_FALSE(dir_.Exists(TempName(1)));
+  data->Release();
+
+  auto* empty = new CPageData(25600);
+  EXPECT_EQ(empty->ReadAll(nullptr, 0), -1);
+  EXPECT_STREQ(empty->GetFileName(), "");
+  empty->Release();
+}
+
+TEST_F(PageDataTest, SaveAsMovesOrWritesAndNeverReplaces) {
+  for (bool spilled : {true, false}) {
+    for (bool copy : {false, true}) {
+      SCOPED_TRACE(std::string(spilled ? "spilled" : "in memory") + (copy ? ", copied" : ""));
+      SetMoveFileForceCopyForTesting(copy);
+      std::string content(spilled ? 3000 : 500, 'p');
+      std::string target = "gallery" + std::to_string(spilled) + std::to_string(copy) + "/a/b.jpg";
+      auto* data = new CPageData(25600);
+      ASSERT_TRUE(data->Append(content.data(), static_cast<LONG>(content.size())));
+      ASSERT_TRUE(data->SaveAs(dir_.Join(target)));
+      EXPECT_EQ(dir_.ReadFile(target), content);
+      EXPECT_STREQ(data->GetFileName(), dir_.Join(target).c_str());
+      EXPECT_FALSE(dir_.Exists(TempName(0)));
+      data->Release();
+      EXPECT_TRUE(dir_.Exists(target));  // not deleted at the last release
+
+      auto* other = new CPageData(25600);
+      ASSERT_TRUE(other->Append(content.data(), static_cast<LONG>(content.size())));
+      ASSERT_TRUE(dir_.WriteFile("existing", "keep me"));
+      EXPECT_FALSE(other->SaveAs(dir_.Join("existing")));
+      EXPECT_EQ(dir_.ReadFile("existing"), "keep me");
+      EXPECT_FALSE(other->SaveAs(dir_.Join("x/../escape")));
+      EXPECT_EQ(other->ReadAll(nullptr, 0), static_cast<LONG>(content.size()));
+      other->Release();
+      EXPECT_EQ(dir_.ReadFile("existing"), "keep me");
+    }
+  }
+  SetMoveFileForceCopyForTesting(false);
+}
+
+TEST_F(PageDataTest, GetFileNameAndMimeType) {
+  std::string jpeg = "\xFF\xD8\xFF\xE0" + std::string(2000, 'j');
+  auto* picture = new CPageData(25600);
+  ASSERT_TRUE(picture->Append(jpeg.data(), static_cast<LONG>(jpeg.size())));
+  EXPECT_EQ(picture->GetMimeType(), "image/jpeg");
+  EXPECT_STREQ(picture->GetFileName(), dir_.Join(TempName(0)).c_str());
+  picture->Release();
+
+  auto* page = new CPageData(25600);
+  ASSERT_TRUE(page->Append("<html>hi</html>", 15));
+  EXPECT_EQ(page->GetMimeType(), "text/html");
+  const char* name = page->GetFileName();
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(dir_.ReadFile(TempName(0)), "<html>hi</html>");
+  page->Release();
+  EXPECT_FALSE(dir_.Exists(TempName(0)));
+}
+
+TEST_F(PageDataTest, CreateTempFileTakesTheFirstFreeNumber) {
+  ASSERT_EQ(mkdir(dir_.Join("snapvine").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir_.Join("snapvine/tmp").c_str(), 0700), 0);
+  ASSERT_TRUE(dir_.WriteFile(TempName(0, nullptr), ""));
+  ASSERT_TRUE(dir_.WriteFile(TempName(1, nullptr), ""));
+  std::string path;
+  int fd = CreateTempFile(&path, nullptr);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EQ(path, dir_.Join(TempName(2, nullptr)));
+  // A symlink planted under a free name is never followed.
+  ASSERT_EQ(symlink(dir_.Join("victim").c_str(), dir_.Join(TempName(3, nullptr)).c_str()), 0);
+  fd = CreateTempFile(&path, nullptr);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EQ(path, dir_.Join(TempName(4, nullptr)));
+  EXPECT_FALSE(dir_.Exists("victim"));
+}
+
+TEST_F(PageDataTest, SpillingManyBodiesLeaksNoDescriptor) {
+  int before = OpenDescriptors();
+  std::string body(2000, 'b');
+  for (int i = 0; i < 2000; ++i) {
+    auto* data = new CPageData(25600);
+    ASSERT_TRUE(data->Append(body.data(), 1500));
+    ASSERT_TRUE(data->Append(body.data(), 500));
+    ASSERT_NE(data->GetFileName(), nullptr);
+    data->Release();
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(PageDataTest, WithoutATemporaryFolderTheContentStaysInMemory) {
+  ASSERT_TRUE(dir_.WriteFile("not-a-folder", ""));
+  ScopedEnv cache("XDG_CACHE_HOME", dir_.Join("not-a-folder"));
+  std::string path;
+  EXPECT_EQ(CreateTempFile(&path, "dpt"), -1);
+  auto* data = new CPageData(10);
+  EXPECT_FALSE(data->Append("more than ten bytes", 19));
+  EXPECT_EQ(data->ReadAll(nullptr, 0), 19);
+  data->Release();
+}
+
+TEST(ReadWholeFile, ContentWithNulAndFailures) {
+  TempDir dir;
+  ASSERT_TRUE(dir.WriteFile("f", std::string("a\0b", 3)));
+  ASSERT_TRUE(dir.WriteFile("empty", ""));
+  DWORD length = 99;
+  auto content = ReadWholeFile(dir.Join("f"), &length);
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(length, 3u);
+  EXPECT_EQ(std::string(content.get(), 4), std::string("a\0b\0", 4));
+  EXPECT_EQ(ReadWholeFile(dir.Join("empty"), &length), nullptr);
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(ReadWholeFile(dir.Join("missing"), &length), nullptr);
+  EXPECT_EQ(ReadWholeFile(dir.Path(), &length), nullptr);
+}
+
+}  // namespace

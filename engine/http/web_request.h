@@ -1,0 +1,79 @@
+#ifndef SNAPVINE_ENGINE_HTTP_WEB_REQUEST_H_
+#define SNAPVINE_ENGINE_HTTP_WEB_REQUEST_H_
+
+// One HTTP GET of a connection and the records around it. Every field of a
+// CWebRequest is guarded by the request's mutex in the request registry:
+// the crawl thread, the status callback and the reader thread reach it only
+// by its context id through CRequestLock.
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+#include "platform/inet/wininet.h"
+
+class CPageData;
+class CWebConnection;
+
+// Where the reader stands while it reads.
+enum RequestPhase : DWORD {
+  kPhaseReading = 0,
+  kPhaseFoundInCache = 1,
+  kPhaseErrorStatus = 2,
+  kPhaseTimedOut = 3,        // the receive time-out was cut to 0
+  kPhaseForcedTimeout = 4,   // three receive time-outs have passed
+};
+
+class CWebRequest {
+ public:
+  CWebConnection* connection = nullptr;  // the owner
+  HINTERNET handle = nullptr;            // null before the open and once closed
+  CPageData* page_data = nullptr;        // one reference
+  std::optional<std::string> referer;
+  std::optional<std::string> path;  // percent-encoded, without a leading "/"
+  bool sent = false;            // the send completed and the end was issued
+  bool reader_started = false;
+  bool complete = false;        // nothing changes the content any more
+  bool waiting = false;         // a query or read is pending
+  bool data_ready = false;      // the pending query or read has completed
+  DWORD error = 0;
+  DWORD content_length = 0;
+  DWORD status_code = 0;
+  DWORD context_id = 0;  // set by the registry, never 0 once registered
+  DWORD receive_timeout = 0;
+  DWORD wait_start = 0;
+  bool forced = false;
+  DWORD phase = kPhaseReading;
+  bool use_cache = false;
+};
+
+// A per-connection session: the library handle and its status callback.
+// Reference-counted; deletes itself when the last reference goes.
+class CWebSession {
+ public:
+  virtual ~CWebSession() = default;
+  virtual HINTERNET GetHandle() = 0;
+  void AddRef() { ++references_; }
+  void Release() {
+    if (--references_ == 0) delete this;
+  }
+
+ private:
+  std::atomic<LONG> references_{0};
+};
+
+// One host (with an optional ":port") and the scheme it is fetched with.
+// Used only by the crawl thread that made it.
+class CWebConnection {
+ public:
+  CWebSession* session = nullptr;  // one reference
+  HINTERNET connect = nullptr;
+  std::string host;   // as the link gave it, port included
+  bool secure = false;  // https: TLS on port 443 unless the host names one
+  CWebRequest* request = nullptr;  // the current request, owned
+  // Set by the status callback (another thread) when the server closes the
+  // connection; the next send reconnects first.
+  std::atomic<bool> closing{false};
+};
+
+#endif  // SNAPVINE_ENGINE_HTTP_WEB_REQUEST_H_

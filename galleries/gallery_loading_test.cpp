@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/common/file_type_set.h"
+#include "galleries/gallery.h"
+#include "galleries/gallery_collection.h"
+#include "galleries/gallery_download.h"
+#include "galleries/gallery_text.h"
+#include "galleries/gallery_format.h"
+#include "galleries/picture.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::string Header() {
+  return std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<gallery xmlns=\"") +
+         kGalleryNamespace + "\" name=\"g\" type=\"gallery\">\r\n";
+}
+
+std::string FileElement(const std::string& name, const std::string& address) {
+  return "<file name=\"" + name + "\">\r\n<address>" + address + "</address>\r\n</file>\r\n";
+}
+
+// A description file of gallery "g" with one download holding `files`.
+std::string GalleryXml(const std::string& files) {
+  return Header() + "<description>\r\n</description>\r\n<download startpage=\"http://h/\">\r\n" +
+         files + "</download>\r\n</gallery>\r\n";
+}
+
+void SetWriteTime(const std::string& path, int64_t seconds) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+class GalleryLoading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CFileTypeSet types;
+    types.Parse("jpg gif png bmp");
+    collection_.SetFileTypes(types);
+  }
+  std::unique_ptr<CGallery> Open(const std::string& name = "g") {
+    auto gallery = std::make_unique<CGallery>(&collection_);
+    EXPECT_TRUE(gallery->OpenGalleryFolder(location_.Path(), name));
+    return gallery;
+  }
+  std::vector<std::string> LiveNames(CGallery* gallery) {
+    std::vector<std::string> names;
+    for (CPicture* p = gallery->FindNextPicture(nullptr); p; p = gallery->FindNextPicture(p)) {
+      names.push_back(TextOf(p->GetFileName()));
+    }
+    return names;
+  }
+
+  TempDir location_;
+  CGalleryCollection collection_;
+};
+
+TEST_F(GalleryLoading, FolderWithoutDescriptionFileListsItsPictureFiles) {
+  ASSERT_TRUE(location_.WriteFile("g/holiday.JPG", "x"));
+  ASSERT_TRUE(location_.WriteFile("g/b.png", "x"));
+  ASSERT_TRUE(location_.WriteFile("g/README", "x"));
+  ASSERT_TRUE(location_.WriteFile("g/notes.txt", "x"));
+  ASSERT_TRUE(location_.WriteFile("g/old.jpg/inner", "x"));  // a folder named like a picture
+  ASSERT_TRUE(location_.WriteFile("g/a\\b.jpg", "x"));       // no gallery could have written it
+  auto gallery = Open();
+  EXPECT_FALSE(gallery->IsEmpty());  // pending: not looked at yet
+  EXPECT_EQ(gallery->GetXmlPath(), "");
+  EXPECT_EQ(LiveNames(gallery.get()), (std::vector<std::string>{"b.png", "holiday.JPG", "old.jpg"}));
+  CPicture* holiday = gallery->FindPictureByName("HOLIDAY.jpg");
+  ASSERT_NE(holiday, nullptr);
+  EXPECT_EQ(TextOf(holiday->GetAddress()), "file://" + location_.Path() + "/g/holiday.JPG");
+  EXPECT_EQ(holiday->GetType(), 0);
+  ASSERT_NE(holiday->GetDownload(), nullptr);
+  EXPECT_EQ(holiday->GetDownload()->GetStartPage(), nullptr);
+  EXPECT_EQ(gallery->GetDownloadCount(), 1);
+  EXPECT_FALSE(location_.Exists("g/g.xml"));  // listing writes nothing
+}
+
+TEST_F(GalleryLoading, ForcedReloadOfAListedFolderPurgesGoneFilesAndAddsNewOnes) {
+  ASSERT_TRUE(location_.WriteFile("g/a.jpg", "x"));
+  ASSERT_TRUE(location_.WriteFile("g/b.jpg", "x"));
+  auto gallery = Open();
+  ASSERT_EQ(gallery->GetPictureCount(), 2u);
+  CPicture* a = gallery->FindPictureByName("a.jpg");
+  CPicture* b = gallery->FindPictureByName("b.jpg");
+  ASSERT_EQ(unlink(location_.Join("g/a.jpg").c_str()), 0);
+  ASSERT_TRUE(location_.WriteFile("g/c.gif", "x"));
+  gallery->ReloadIfChanged(true);
+  EXPECT_EQ(gallery->GetPictureCount(), 2u);
+  EXPECT_TRUE(a->IsDeleted());
+  EXPECT_EQ(TextOf(a->GetFileName()), "?:*\".Deleted.0");
+  EXPECT_EQ(TextOf(a->GetAddress()), "?:*\".Deleted.0");
+  EXPECT_EQ(gallery->FindPictureByName("b.jpg"), b);  // the same object stays
+  EXPECT_EQ(LiveNames(gallery.get()), (std::vector<std::string>{"b.jpg", "c.gif"}));
+  ASSERT_EQ(unlink(location_.Join("g/b.jpg").c_str()), 0);
+  gallery->ReloadIfChanged(true);
+  EXPECT_EQ(gallery->GetPictureCount(), 1u);
+  EXPECT_EQ(TextOf(b->GetFileName()), "?:*\".Deleted.1");
+  // A purged name never names a file, even one spelled like it.
+  EXPECT_EQ(gallery->FindPictureByName("a.jpg"), nullptr);
+}
+
+TEST_F(GalleryLoading, RewrittenDescriptionFileIsMergedAndGonePicturesPurged) {
+  for (const char* f : {"a.jpg", "b.jpg", "c.jpg"}) ASSERT_TRUE(location_.WriteFile(std::string("g/") + f, "x"));
+  ASSERT_TRUE(location_.WriteFile(
+      "g/g.xml", GalleryXml(FileElement("a.jpg", "http://h/a.jpg") + FileElement("b.jpg", "http://h/b.jpg"))));
+  SetWriteTime(location_.Join("g/g.xml"), 1000);
+  auto gallery = Open();
+  ASSERT_EQ(LiveNames(gallery.get()), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+  CPicture* a = gallery->FindPictureByName("a.jpg");
+  CPicture* b = gallery->FindPictureByName("b.jpg");
+
+  // Unchanged file time: the file is not read again.
+  ASSERT_TRUE(location_.WriteFile(
+      "g/g.xml", GalleryXml(FileElement("b.jpg", "http://h/b.jpg") + FileElement("c.jpg", "http://h/c.jpg"))));
+  SetWriteTime(location_.Join("g/g.xml"), 1000);
+  gallery->ReloadIfChanged(false);
+  EXPECT_EQ(LiveNames(gallery.get()), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+
+  SetWriteTime(location_.Join("g/g.xml"), 2000);
+  gallery->ReloadIfChanged(false);
+  EXPECT_EQ(LiveNames(gallery.get()), (std::vector<std::string>{"b.jpg", "c.jpg"}));
+  EXPECT_TRUE(a->IsDeleted());
+  EXPECT_EQ(gallery->FindPictureByName("b.jpg"), b);
+  EXPECT_FALSE(b->IsDeleted());
+  EXPECT_EQ(gallery->GetDownloadCount(), 1);
+  EXPECT_FALSE(gallery->IsDeleted());
+}
+
+TEST_F(GalleryLoading, VanishedDescriptionFileDeletesTheGalleryAndKeepsItsFiles) {
+  ASSERT_TRUE(location_.WriteFile("g/a.jpg", "x"));
+  ASSERT_TRUE(location_.WriteFile("g/g.xml", GalleryXml(FileElement("a.jpg", "http://h/a.jpg"))));
+  auto gallery = Open();
+  ASSERT_EQ(gallery->GetPictureCount(), 1u);
+  ASSERT_EQ(unlink(location_.Join("g/g.xml").c_str()), 0);
+  gallery->ReloadIfChanged(false);
+  EXPECT_TRUE(gallery->IsDeleted());
+  EXPECT_TRUE(location_.Exists("g/a.jpg"));
+}
+
+TEST_F(GalleryLoading, UnreadableDescriptionFileIsNeverOverwritten) {
+  const std::string broken = GalleryXml(FileElement("a.jpg", "http://h/a.jpg")).substr(0, 150);
+  ASSERT_TRUE(location_.WriteFile("g/a.jpg", "x"));
+  ASSERT_TRUE(location_.WriteFile("g/g.xml", broken));
+  auto gallery = Open();
+  EXPECT_EQ(gallery->GetPictureCount(), 0u);
+  EXPECT_FALSE(gallery->IsEmpty());  // still pending
+  CCrawlOptions options;
+  ASSERT_NE(gallery->BeginDownload("http://h/", &options), nullptr);
+  EXPECT_FALSE(gallery->SaveGalleryXml());
+  EXPECT_EQ(location_.ReadFile("g/g.xml"), broken);
+  // A foreign namespace is no description file either.
+  ASSERT_TRUE(location_.WriteFile("f/f.xml", "<?xml version=\"1.0\"?><gallery xmlns=\"urn:other\"/>"));
+  auto foreign = Open("f");
+  EXPECT_EQ(foreign->GetPictureCount(), 0u);
+  EXPECT_FALSE(foreign->SaveGalleryXml());
+}
+
+// Names from a crafted description file that would reach outside the
+// gallery are dropped when loading, so deleting the gallery's pictures and
+// the gallery itself changes nothing outside it.
+TEST_F(GalleryLoading, CraftedDescriptionFileChangesNothingOutside) {
+  TempDir outside;
+  ASSERT_TRUE(outside.WriteFile("secret.jpg", "keep"));
+  ASSERT_TRUE(outside.WriteFile("linked/x.jpg", "keep"));
+  ASSERT_TRUE(location_.WriteFile("victim.jpg", "keep"));
+  ASSERT_TRUE(location_.WriteFile("g/ok.jpg", "x"));
+  ASSERT_EQ(symlink(outside.Join("secret.jpg").c_str(), location_.Join("g/link.jpg").c_str()), 0);
+  ASSERT_EQ(symlink(outside.Join("linked").c_str(), location_.Join("g/dir").c_str()), 0);
+  const std::string files =
+      FileElement("../victim.jpg", "http://h/1") + FileElement("..\\victim.jpg", "http://h/2") +
+      FileElement(outside.Join("secret.jpg"), "http://h/3") + FileElement("dir\\x.jpg", "http://h/4") +
+      FileElement("dir/x.jpg", "http://h/5") + FileElement("link.jpg", "http://h/6") +
+      FileElement("ok.jpg", "http://h/7");
+  ASSERT_TRUE(location_.WriteFile("g/g.xml", GalleryXml(files)));
+  auto gallery = Open();
+  EXPECT_EQ(LiveNames(gallery.get()), (std::vector<std::string>{"link.jpg", "ok.jpg"}));
+  while (CPicture* p = gallery->FindNextPicture(nullptr)) gallery->DeletePicture(false, p);
+  gallery->DeleteGalleryFiles(true, false);
+  EXPECT_EQ(outside.ReadFile("secret.jpg"), "keep");
+  EXPECT_EQ(outside.ReadFile("linked/x.jpg"), "keep");
+  EXPECT_EQ(location_.ReadFile("victim.jpg"), "keep");
+  EXPECT_FALSE(location_.Exists("g/ok.jpg"));
+  EXPECT_EQ(std::filesystem::symlink_status(location_.Join("g/link.jpg")).type(),
+            std::filesystem::file_type::not_found);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "support/resource_url.h"
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// %XX escapes decoded; a '%' not followed by two hex digits stays as it is.
+std::string Unescape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+        HexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The text a res: URL stands for, rebuilt as BuildResourceUrl builds it from
+// the URL's decoded host and path; false when `url` is not a res: URL.
+bool ActualText(const std::string& url, std::string* text) {
+  size_t colon = url.find(':');
+  if (colon == std::string::npos || LowerAscii(url.substr(0, colon)) != "res") return false;
+  if (url.compare(colon + 1, 2, "//") != 0) return false;
+  size_t host_start = colon + 3;
+  size_t slash = url.find('/', host_start);
+  std::string host = Unescape(url.substr(host_start, slash - host_start));
+  std::string path = slash == std::string::npos ? "" : Unescape(url.substr(slash));
+  if (!path.empty() && path[0] == '/') path.erase(0, 1);
+  *text = BuildResourceUrl(host, path.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::string BuildResourceUrl(const std::string& module_path, const char* resource) {
+  return LowerAscii("res://" + module_path + "/" + (resource != nullptr ? resource : ""));
+}
+
+bool IsResourceUrl(const std::string& module_path, const char* resource, const std::string& url) {
+  std::string actual;
+  return ActualText(url, &actual) && actual == BuildResourceUrl(module_path, resource);
+}
+
+bool StartsWithResourceUrl(const std::string& module_path, const char* resource,
+                           const std::string& url, DWORD* prefix_length) {
+  if (prefix_length != nullptr) *prefix_length = 0;
+  std::string actual;
+  if (!ActualText(url, &actual)) return false;
+  std::string expected = BuildResourceUrl(module_path, resource);
+  if (actual.compare(0, expected.size(), expected) != 0) return false;
+  if (prefix_length != nullptr) *prefix_length = static_cast<DWORD>(expected.size());
+  return true;
+}
