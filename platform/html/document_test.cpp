@@ -45,6 +45,8 @@ TEST(Document, ResolvesAddresses) {
       {"http://h/d/p.html", "<a href='caf\xC3\xA9 1.html'>", "http://h/d/caf%C3%A9%201.html"},
       {"http://h/d/p.html", "<base href=http://b/e/><a href=x>", "http://b/e/x"},
       {"http://h/d/p.html", "<base href=/e/><a href=x>", "http://h/e/x"},
+      {"http://h/d/p.html", "<base href=http://><a href=x>", "http://h/d/x"},
+      {"http://h/d/p.html", "<base href=mailto:x@y><a href=x>", "http://h/d/x"},
       {"http://h/d/p.html", "<a href=mailto:me@h>", "mailto:me@h"},
       {"http://h/d/p.html", "<a href=\"javascript:go()\">", "javascript:go()"},
       {"http://h/d/p.html", "<a href=''>", ""},
