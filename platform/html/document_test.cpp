@@ -124,6 +124,23 @@ TEST(Document, KeepsFormValues) {
   EXPECT_EQ(select->Options()[1]->OptionText(), "png");
 }
 
+TEST(Document, RefusesChildrenThatCannotGoThere) {
+  Document doc;
+  Document other;
+  doc.Load("<p>x");
+  Node* body = doc.Body();
+  EXPECT_EQ(body->AppendChild(nullptr), nullptr);
+  EXPECT_EQ(body->AppendChild(other.CreateElement("div")), nullptr);
+  auto outer = doc.CreateElement("div");
+  Node* inner = outer->AppendChild(doc.CreateElement("span"));
+  ASSERT_NE(inner, nullptr);
+  Node* outer_node = outer.get();
+  EXPECT_EQ(inner->AppendChild(std::move(outer)), nullptr);  // would hold itself
+  ASSERT_EQ(outer.get(), outer_node);                        // and stays the caller's
+  EXPECT_EQ(doc.Body()->AppendChild(std::move(outer)), outer_node);
+  EXPECT_EQ(doc.Body()->InnerHtml(), "<p>x</p><div><span></span></div>");
+}
+
 TEST(Document, FramesHoldDocumentsGivenToThem) {
   Document doc("http://h/");
   doc.Load("<frameset><frame src=a.html><frame src=b.html></frameset>");
