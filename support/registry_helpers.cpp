@@ -8,8 +8,8 @@ bool SetRegDword(HKEY root, const char* subkey, const char* name, DWORD value) {
   }
   // The write's own result counts too: a setting that did not reach the
   // store is not reported as saved.
-  LONG written = RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                                sizeof(value));
+  LONG written =
+      RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
   RegCloseKey(key);
   return written == ERROR_SUCCESS;
 }

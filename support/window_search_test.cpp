@@ -11,8 +11,8 @@ class WindowSearchTest : public ::testing::Test {
   static void SetUpTestSuite() {
     WNDCLASSA plain;
     plain.lpfnWndProc = DefWindowProcA;
-    for (const char* name : {"IEFrame", "Shell DocObject View", "Internet Explorer_Server",
-                             "ReBarWindow32"}) {
+    for (const char* name :
+         {"IEFrame", "Shell DocObject View", "Internet Explorer_Server", "ReBarWindow32"}) {
       plain.lpszClassName = name;
       RegisterClassA(&plain);
     }

@@ -384,6 +384,41 @@ TEST_F(HttpClientThreaded, OneStallAndProgressWhileBytesTrickle) {
   HttpDisconnect(connection);
 }
 
+// Forces the request when the first bytes have arrived.
+void ForceOnProgress(CWebConnection* connection, DWORD event, void* context) {
+  Recorder::Callback(connection, event, context);
+  if (event == kWatchProgress) ForceRequestFinish(connection->request->context_id, true);
+}
+
+TEST_F(HttpClientThreaded, AForcedRequestIsFinalForTheReader) {
+  // A redirect whose body trickles: once forced, the reader neither appends
+  // nor replaces the body with the redirect page.
+  HttpResponse redirect = HttpResponse::Redirect(302, "http://elsewhere/");
+  redirect.body = std::string(20, 'r');
+  redirect.bytes_per_write = 5;
+  redirect.delay_between_writes_ms = 150;
+  server_.Serve("moving", redirect);
+  CWebConnection* connection = HttpConnect(server_.host().c_str());
+  ASSERT_NE(connection, nullptr);
+  ASSERT_NE(SendHttpRequest(connection, "moving", 5000, nullptr, true), 0u);
+  Recorder recorder;
+  WatchRequest(connection, kWatchDone | kWatchProgress, &ForceOnProgress, &recorder);
+  RunRequestMonitor(nullptr);
+  ASSERT_EQ(recorder.Count(kWatchDone), 1);
+  EXPECT_EQ(GetRequestError(connection), 0u);
+  CPageData* data = GetResponsePageData(connection);
+  ASSERT_NE(data, nullptr);
+  LONG size = data->GetSize();
+  EXPECT_GT(size, 0);
+  EXPECT_LT(size, 20);
+  Sleep(700);  // the rest of the body arrives meanwhile
+  EXPECT_EQ(data->GetSize(), size);
+  EXPECT_EQ(Content(connection), std::string(static_cast<std::size_t>(size), 'r'));
+  HttpReconnect(connection, false);
+  HttpDisconnect(connection);
+  EXPECT_GE(TickOf(trace_.Lines(), "-->Forced OK   : " + server_.host() + "/moving"), 0);
+}
+
 TEST_F(HttpClientThreaded, StoppedMonitorReportsRunningRequestsDoneWith997) {
   SetMonitorGraceForTesting(3);
   HttpResponse mute = HttpResponse::Ok("x");

@@ -8,7 +8,7 @@
 // are defined once, with the thread's last error.
 
 #include "platform/base/types.h"
-#include "platform/inet/last_error.h"
+#include "platform/base/last_error.h"
 
 constexpr DWORD ERROR_WRITE_FAULT = 29;
 constexpr DWORD ERROR_READ_FAULT = 30;

@@ -52,8 +52,8 @@ bool GUIDFromString(const std::string& text, GUID* guid) {
     at += 2;
   }
   GUID parsed;
-  parsed.Data1 = (DWORD{bytes[0]} << 24) | (DWORD{bytes[1]} << 16) | (DWORD{bytes[2]} << 8) |
-                 DWORD{bytes[3]};
+  parsed.Data1 =
+      (DWORD{bytes[0]} << 24) | (DWORD{bytes[1]} << 16) | (DWORD{bytes[2]} << 8) | DWORD{bytes[3]};
   parsed.Data2 = static_cast<WORD>((bytes[4] << 8) | bytes[5]);
   parsed.Data3 = static_cast<WORD>((bytes[6] << 8) | bytes[7]);
   std::memcpy(parsed.Data4, bytes + 8, 8);
@@ -141,8 +141,8 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   ComPtr<IClassFactory> factory;
-  HRESULT result = CoGetClassObject(clsid, context, nullptr, IID_IClassFactory,
-                                    factory.ReceiveVoid());
+  HRESULT result =
+      CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, factory.ReceiveVoid());
   if (FAILED(result)) return result;
   return factory->CreateInstance(outer, iid, object);
 }

@@ -1,6 +1,6 @@
 #include "platform/inet/url_cache.h"
 
-#include "platform/inet/last_error.h"
+#include "platform/inet/inet_errors.h"
 
 namespace {
 

@@ -23,7 +23,6 @@
 
 namespace {
 
-thread_local DWORD last_error = 0;
 
 // Buffered body bytes above which the transfer is paused until the reader
 // drains them.
@@ -490,14 +489,14 @@ template <typename T>
 std::shared_ptr<T> FindAs(HINTERNET id, Kind kind) {
   std::shared_ptr<Handle> handle = Core::Get().Find(id);
   if (!handle || handle->kind != kind) {
-    last_error = ERROR_INVALID_HANDLE;
+    SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
   return std::static_pointer_cast<T>(handle);
 }
 
 BOOL Fail(DWORD error) {
-  last_error = error;
+  SetLastError(error);
   return FALSE;
 }
 
@@ -522,9 +521,6 @@ BOOL AnswerText(const std::string& text, void* buffer, DWORD* length) {
 
 }  // namespace
 
-DWORD GetLastError() { return last_error; }
-void SetLastError(DWORD error) { last_error = error; }
-
 HINTERNET InternetOpenA(const char* agent, DWORD access_type, const char* proxy,
                         const char* proxy_bypass, DWORD flags) {
   auto session = std::make_shared<Session>();
@@ -548,7 +544,7 @@ HINTERNET InternetConnectA(HINTERNET session_id, const char* server, INTERNET_PO
   if (!session) return nullptr;
   if (server == nullptr || !IsValidHostName(server) || (user != nullptr && *user != '\0') ||
       (password != nullptr && *password != '\0') || service != INTERNET_SERVICE_HTTP) {
-    last_error = ERROR_INTERNET_INVALID_URL;
+    SetLastError(ERROR_INTERNET_INVALID_URL);
     return nullptr;
   }
   auto connect = std::make_shared<Connect>();
@@ -569,7 +565,7 @@ HINTERNET HttpOpenRequestA(HINTERNET connect_id, const char* verb, const char* o
   if (!target.empty() && target.front() == '/') target.erase(0, 1);
   if ((verb != nullptr && std::strcmp(verb, "GET") != 0) || HasControlCharacter(target) ||
       target.find_first_of(" #") != std::string::npos) {
-    last_error = ERROR_INTERNET_INVALID_URL;
+    SetLastError(ERROR_INTERNET_INVALID_URL);
     return nullptr;
   }
   auto request = std::make_shared<Request>();

@@ -43,7 +43,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
-#include "platform/inet/last_error.h"
+#include "platform/inet/inet_errors.h"
 
 struct InternetHandle;
 using HINTERNET = InternetHandle*;

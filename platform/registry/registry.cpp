@@ -221,7 +221,9 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, cons
   KeyRef ref;
   if (!Resolve(key, &ref)) return ERROR_INVALID_HANDLE;
   if ((ref.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
-  if (!ValueNameOk(name) || (data == nullptr && size != 0)) return ERROR_INVALID_PARAMETER;
+  if (!ValueNameOk(name) || (data == nullptr && size != 0) || size > kMaxRegistryValueSize) {
+    return ERROR_INVALID_PARAMETER;
+  }
   if (type == REG_DWORD && size != 4) return ERROR_INVALID_PARAMETER;
   auto hive = HiveForKey(key, ref);
   if (hive == nullptr) return ERROR_ACCESS_DENIED;

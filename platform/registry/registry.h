@@ -66,6 +66,9 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // Longest key name (one path segment) and value name, in bytes.
 constexpr DWORD kMaxRegistryKeyName = 255;
 constexpr DWORD kMaxRegistryValueName = 16383;
+// Largest value, in bytes: settings are small; a bigger write is refused
+// (ERROR_INVALID_PARAMETER) rather than handed to the database.
+constexpr DWORD kMaxRegistryValueSize = 1u << 24;
 
 LONG RegOpenKeyExA(HKEY key, const char* subkey, DWORD options, REGSAM access, HKEY* result);
 LONG RegCreateKeyExA(HKEY key, const char* subkey, DWORD reserved, char* key_class, DWORD options,

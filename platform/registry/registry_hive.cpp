@@ -129,7 +129,7 @@ std::shared_ptr<RegistryHive> RegistryHive::Open(const std::string& file) {
   std::string folder = file.substr(0, file.rfind('/'));
   if (!folder.empty()) {
     // Make every missing folder, private to the user.
-    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
       std::string part = folder.substr(0, slash);
       if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
         return nullptr;
@@ -145,14 +145,13 @@ std::shared_ptr<RegistryHive> RegistryHive::Open(const std::string& file) {
   close(fd);
 
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+      SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  bool ok = ExecWithRetry(db, "PRAGMA journal_mode=WAL") &&
-            Exec(db, "PRAGMA synchronous=FULL") &&
+  bool ok = ExecWithRetry(db, "PRAGMA journal_mode=WAL") && Exec(db, "PRAGMA synchronous=FULL") &&
             ExecWithRetry(db,
                           "CREATE TABLE IF NOT EXISTS keys("
                           "  path_lc TEXT PRIMARY KEY, path TEXT NOT NULL) WITHOUT ROWID;"
@@ -181,7 +180,7 @@ bool RegistryHive::KeyRowExists(const std::string& key_lc, bool* exists) {
 }
 
 DWORD RegistryHive::Begin(const Transaction& transaction, const std::string& key_lc, DWORD missing,
-                           DWORD fault) {
+                          DWORD fault) {
   if (!transaction.open()) return fault;
   bool exists = false;
   if (!KeyRowExists(key_lc, &exists)) return fault;
@@ -211,7 +210,7 @@ DWORD RegistryHive::CreateKey(const std::string& path, bool* created) {
   if (!transaction.open()) return ERROR_WRITE_FAULT;
   // Insert every prefix ending at a '\' and the path itself; keep the
   // spelling of keys that exist.
-  for (size_t end = path.find('\\'); ; end = path.find('\\', end + 1)) {
+  for (size_t end = path.find('\\');; end = path.find('\\', end + 1)) {
     std::string prefix = path.substr(0, end);
     Statement insert(db_, "INSERT OR IGNORE INTO keys(path_lc, path) VALUES(?1, ?2)");
     if (!insert.Bind(1, RegistryLower(prefix)).Bind(2, prefix).Run()) return ERROR_WRITE_FAULT;
@@ -226,7 +225,8 @@ DWORD RegistryHive::CreateKey(const std::string& path, bool* created) {
 DWORD RegistryHive::QueryValue(const std::string& key_lc, const std::string& name, Value* value) {
   std::lock_guard<std::mutex> lock(mutex_);
   Transaction transaction(db_, false);
-  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_READ_FAULT); error != ERROR_SUCCESS) {
+  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_READ_FAULT);
+      error != ERROR_SUCCESS) {
     return error;
   }
   Statement find(db_, "SELECT name, type, data FROM vals WHERE key_lc = ?1 AND name_lc = ?2");
@@ -243,7 +243,8 @@ DWORD RegistryHive::SetValue(const std::string& key_lc, const std::string& name,
                              const std::string& data) {
   std::lock_guard<std::mutex> lock(mutex_);
   Transaction transaction(db_, true);
-  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_WRITE_FAULT); error != ERROR_SUCCESS) {
+  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_WRITE_FAULT);
+      error != ERROR_SUCCESS) {
     return error;
   }
   // An existing value keeps its row (its place in the enumeration) and the
@@ -264,7 +265,8 @@ DWORD RegistryHive::SetValue(const std::string& key_lc, const std::string& name,
 DWORD RegistryHive::DeleteValue(const std::string& key_lc, const std::string& name) {
   std::lock_guard<std::mutex> lock(mutex_);
   Transaction transaction(db_, true);
-  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_WRITE_FAULT); error != ERROR_SUCCESS) {
+  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_WRITE_FAULT);
+      error != ERROR_SUCCESS) {
     return error;
   }
   Statement erase(db_, "DELETE FROM vals WHERE key_lc = ?1 AND name_lc = ?2");
@@ -276,7 +278,8 @@ DWORD RegistryHive::DeleteValue(const std::string& key_lc, const std::string& na
 DWORD RegistryHive::DeleteKey(const std::string& key_lc, bool tree) {
   std::lock_guard<std::mutex> lock(mutex_);
   Transaction transaction(db_, true);
-  if (DWORD error = Begin(transaction, key_lc, ERROR_FILE_NOT_FOUND, ERROR_WRITE_FAULT); error != ERROR_SUCCESS) {
+  if (DWORD error = Begin(transaction, key_lc, ERROR_FILE_NOT_FOUND, ERROR_WRITE_FAULT);
+      error != ERROR_SUCCESS) {
     return error;
   }
   std::string low = BelowLow(key_lc);
@@ -300,12 +303,12 @@ DWORD RegistryHive::Subkeys(const std::string& key_lc, std::vector<std::string>*
   std::lock_guard<std::mutex> lock(mutex_);
   names->clear();
   Transaction transaction(db_, false);
-  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_READ_FAULT); error != ERROR_SUCCESS) {
+  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_READ_FAULT);
+      error != ERROR_SUCCESS) {
     return error;
   }
   std::string low = BelowLow(key_lc);
-  Statement list(db_,
-                 "SELECT path FROM keys WHERE path_lc > ?1 AND path_lc < ?2 ORDER BY path_lc");
+  Statement list(db_, "SELECT path FROM keys WHERE path_lc > ?1 AND path_lc < ?2 ORDER BY path_lc");
   list.Bind(1, low).Bind(2, BelowHigh(key_lc));
   int rc;
   while ((rc = list.Step()) == SQLITE_ROW) {
@@ -319,7 +322,8 @@ DWORD RegistryHive::Values(const std::string& key_lc, std::vector<Value>* values
   std::lock_guard<std::mutex> lock(mutex_);
   values->clear();
   Transaction transaction(db_, false);
-  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_READ_FAULT); error != ERROR_SUCCESS) {
+  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_READ_FAULT);
+      error != ERROR_SUCCESS) {
     return error;
   }
   Statement list(db_, "SELECT name, type, data FROM vals WHERE key_lc = ?1 ORDER BY rowid");

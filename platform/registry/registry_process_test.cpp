@@ -33,9 +33,9 @@ bool WriteValue(const std::string& name, const std::string& text) {
                       nullptr) != ERROR_SUCCESS) {
     return false;
   }
-  LONG rc = RegSetValueExA(key, name.c_str(), 0, REG_SZ,
-                           reinterpret_cast<const BYTE*>(text.c_str()),
-                           static_cast<DWORD>(text.size() + 1));
+  LONG rc =
+      RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                     static_cast<DWORD>(text.size() + 1));
   RegCloseKey(key);
   return rc == ERROR_SUCCESS;
 }
@@ -45,8 +45,8 @@ std::string ReadValue(const std::string& name) {
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return "<no key>";
   char buffer[64];
   DWORD size = sizeof(buffer);
-  LONG rc = RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer),
-                             &size);
+  LONG rc =
+      RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
   RegCloseKey(key);
   if (rc != ERROR_SUCCESS || size == 0) return "<missing>";
   return std::string(buffer, size - 1);

@@ -135,15 +135,15 @@ TEST_F(RegistryTest, QuerySizesFollowWin32) {
   char buffer[8];
   std::memset(buffer, '#', sizeof(buffer));
   size = 5;
-  EXPECT_EQ(ERROR_MORE_DATA,
-            RegQueryValueExA(key, "List", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size));
+  EXPECT_EQ(ERROR_MORE_DATA, RegQueryValueExA(key, "List", nullptr, nullptr,
+                                              reinterpret_cast<BYTE*>(buffer), &size));
   EXPECT_EQ(6u, size);
   EXPECT_EQ(std::string(8, '#'), std::string(buffer, 8));
 
   // Exactly big enough.
   size = 6;
-  EXPECT_EQ(ERROR_SUCCESS,
-            RegQueryValueExA(key, "List", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size));
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "List", nullptr, nullptr,
+                                            reinterpret_cast<BYTE*>(buffer), &size));
   EXPECT_EQ(std::string("a\0bc\0\0##", 8), std::string(buffer, 8));
 
   // A missing value leaves the caller's size and type alone.
@@ -235,7 +235,8 @@ TEST_F(RegistryTest, DeletesAndAccessRights) {
   RegCloseKey(held);
 
   HKEY key = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\PX", 0, KEY_ALL_ACCESS, &key));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\PX", 0, KEY_ALL_ACCESS, &key));
   EXPECT_EQ(ERROR_SUCCESS, RegDeleteValueA(key, "v"));
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteValueA(key, "v"));
   RegCloseKey(key);
@@ -243,9 +244,11 @@ TEST_F(RegistryTest, DeletesAndAccessRights) {
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\PX"));
 }
 
-TEST_F(RegistryTest, OverlongValueNameIsRefused) {
+TEST_F(RegistryTest, OverlongNamesAndValuesAreRefused) {
   std::string name(kMaxRegistryValueName + 1, 'n');
   EXPECT_EQ(ERROR_INVALID_PARAMETER, Set(HKEY_CURRENT_USER, kProduct, name.c_str(), REG_SZ, "1"));
+  std::string big(kMaxRegistryValueSize + 1, 'v');
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, Set(HKEY_CURRENT_USER, kProduct, "Big", REG_BINARY, big));
   std::string segment(kMaxRegistryKeyName + 1, 'k');
   HKEY key = nullptr;
   EXPECT_EQ(ERROR_BAD_PATHNAME, RegCreateKeyExA(HKEY_CURRENT_USER, segment.c_str(), 0, nullptr, 0,

@@ -131,6 +131,11 @@ struct Filter {
     if (first == 0 && last == 0) return true;
     return message.message >= first && message.message <= last;
   }
+  // Whether a tick of a timer of `timer_window` would pass.
+  bool TakesTick(HWND timer_window) const {
+    if (window != nullptr && timer_window != window) return false;
+    return (first == 0 && last == 0) || (WM_TIMER >= first && WM_TIMER <= last);
+  }
 };
 
 // Whether a posted message (one that `filter` takes), a sent message or
@@ -144,15 +149,18 @@ bool HasMessage(ThreadQueue& queue, const Filter& filter) {
 bool HasInput(ThreadQueue& queue, const Filter& filter, DWORD now) {
   std::lock_guard<std::mutex> guard(queue.lock);
   if (HasMessage(queue, filter)) return true;
-  return std::any_of(queue.timers.begin(), queue.timers.end(),
-                     [now](const Timer& timer) { return Due(timer.due, now); });
+  return std::any_of(queue.timers.begin(), queue.timers.end(), [&](const Timer& timer) {
+    return filter.TakesTick(timer.window) && Due(timer.due, now);
+  });
 }
 
-// Milliseconds until the earliest timer is due (0 when one is), or INFINITE.
-DWORD UntilNextTimer(ThreadQueue& queue, DWORD now) {
+// Milliseconds until the earliest timer that `filter` takes is due (0 when
+// one is), or INFINITE.
+DWORD UntilNextTimer(ThreadQueue& queue, const Filter& filter, DWORD now) {
   std::lock_guard<std::mutex> guard(queue.lock);
   DWORD best = INFINITE;
   for (const Timer& timer : queue.timers) {
+    if (!filter.TakesTick(timer.window)) continue;
     DWORD left = Due(timer.due, now) ? 0 : timer.due - now;
     best = std::min(best, left);
   }
@@ -207,8 +215,8 @@ bool Retrieve(ThreadQueue& queue, MSG* out, const Filter& filter, bool remove) {
     }
     if (found) {
       if (IsKeyMessage(message.message)) {
-        LRESULT drop = RunThreadHooks(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE,
-                                      message.wParam, message.lParam);
+        LRESULT drop = RunThreadHooks(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE, message.wParam,
+                                      message.lParam);
         if (drop != 0) continue;
         if (remove) {
           NoteKey(message);
@@ -228,13 +236,9 @@ bool Retrieve(ThreadQueue& queue, MSG* out, const Filter& filter, bool remove) {
       return true;
     }
     MSG tick{nullptr, WM_TIMER, 0, 0, now, {}};
-    if (filter.first != 0 || filter.last != 0) {
-      if (WM_TIMER < filter.first || WM_TIMER > filter.last) return false;
-    }
     for (Timer& timer : queue.timers) {
-      if (!Due(timer.due, now)) continue;
+      if (!Due(timer.due, now) || !filter.TakesTick(timer.window)) continue;
       tick.hwnd = timer.window;
-      if (filter.window != nullptr && tick.hwnd != filter.window) continue;
       tick.wParam = timer.id;
       tick.lParam = reinterpret_cast<LPARAM>(timer.procedure);
       if (remove) timer.due = now + timer.interval;
@@ -258,7 +262,7 @@ DWORD WaitForInput(ThreadQueue& queue, const Filter& filter, DWORD count, const 
   for (;;) {
     DWORD now = clock.Now();
     if (HasInput(queue, filter, now)) return WAIT_OBJECT_0 + count;
-    DWORD wait = UntilNextTimer(queue, now);
+    DWORD wait = UntilNextTimer(queue, filter, now);
     if (timeout_ms != INFINITE) {
       DWORD elapsed = now - start;
       if (elapsed >= timeout_ms) {
@@ -422,8 +426,8 @@ LRESULT DispatchMessageA(const MSG* message) {
                          message->lParam);
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_all,
-                                DWORD timeout_ms, DWORD wake_mask) {
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_all, DWORD timeout_ms,
+                                DWORD wake_mask) {
   if (wait_all || count > MAXIMUM_WAIT_OBJECTS || (count > 0 && objects == nullptr)) {
     return WAIT_FAILED;
   }
@@ -435,7 +439,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_al
 
 BOOL WaitMessage() {
   ThreadQueue& queue = OwnQueue();
-  return WaitForInput(queue, Filter{nullptr, 0, 0}, 0, nullptr, INFINITE) == WAIT_OBJECT_0 ? TRUE : FALSE;
+  return WaitForInput(queue, Filter{nullptr, 0, 0}, 0, nullptr, INFINITE) == WAIT_OBJECT_0 ? TRUE
+                                                                                           : FALSE;
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT interval_ms, TIMERPROC procedure) {

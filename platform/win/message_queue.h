@@ -72,8 +72,8 @@ LRESULT DispatchMessageA(const MSG* message);
 // (WAIT_TIMEOUT). Only wait_all false is supported (WAIT_FAILED otherwise).
 // Input already waiting ends the wait at once. Dispatches nothing: the
 // caller retrieves the input (see message_pump.h for waits that dispatch).
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_all,
-                                DWORD timeout_ms, DWORD wake_mask);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL wait_all, DWORD timeout_ms,
+                                DWORD wake_mask);
 // Blocks until input is waiting.
 BOOL WaitMessage();
 
@@ -88,9 +88,13 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 
 // Aliases for the names the system's code uses.
 inline BOOL PostMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) { return PostMessageA(w, m, wp, lp); }
-inline LRESULT SendMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) { return SendMessageA(w, m, wp, lp); }
+inline LRESULT SendMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return SendMessageA(w, m, wp, lp);
+}
 inline BOOL GetMessage(MSG* m, HWND w, UINT f, UINT l) { return GetMessageA(m, w, f, l); }
-inline BOOL PeekMessage(MSG* m, HWND w, UINT f, UINT l, UINT r) { return PeekMessageA(m, w, f, l, r); }
+inline BOOL PeekMessage(MSG* m, HWND w, UINT f, UINT l, UINT r) {
+  return PeekMessageA(m, w, f, l, r);
+}
 inline LRESULT DispatchMessage(const MSG* m) { return DispatchMessageA(m); }
 
 // For the window layer: makes sure the calling thread has its queue, and

@@ -59,8 +59,8 @@ class MessageLoopTest : public ::testing::Test {
     RegisterClassA(&note);
   }
   MessageLoopTest() {
-    window_ = CreateWindowExA(0, "NoteWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                              nullptr);
+    window_ =
+        CreateWindowExA(0, "NoteWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     TakeNotes();
   }
   ~MessageLoopTest() override {
@@ -148,6 +148,25 @@ void CountTick(HWND, UINT message, UINT_PTR, DWORD) {
   if (message == WM_TIMER) ++g_ticks;
 }
 
+TEST_F(MessageLoopTest, AFilteredGetWaitsPastInputItDoesNotTake) {
+  ScopedFakeClock clock;
+  // A due thread timer and a posted note, neither of which the filter takes;
+  // the get waits (in virtual time) for the window timer it does take.
+  UINT_PTR thread_timer = SetTimer(nullptr, 0, 10, CountTick);
+  PostMessageA(window_, kNote, 1, 0);
+  clock.clock().Advance(50);
+  ASSERT_NE(0u, SetTimer(window_, 3, 200, nullptr));
+  MSG message;
+  ASSERT_TRUE(GetMessageA(&message, window_, WM_TIMER, WM_TIMER));
+  EXPECT_EQ(window_, message.hwnd);
+  EXPECT_EQ(3u, message.wParam);
+  KillTimer(nullptr, thread_timer);
+  KillTimer(window_, 3);
+  ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(kNote, message.message);
+}
+
+
 TEST_F(MessageLoopTest, TimersFireInsideANestedWaitAndCoalesce) {
   ScopedFakeClock clock;
   g_ticks = 0;
@@ -188,8 +207,8 @@ TEST_F(MessageLoopTest, TimersFireInsideANestedWaitAndCoalesce) {
 
 TEST_F(MessageLoopTest, WindowTimersReachTheWindowUntilItGoes) {
   ScopedFakeClock clock;
-  HWND timed = CreateWindowExA(0, "NoteWindow", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                               nullptr);
+  HWND timed =
+      CreateWindowExA(0, "NoteWindow", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(0u, SetTimer(timed, 7, 100, nullptr));
   ASSERT_NE(0u, SetTimer(timed, 7, 20, nullptr));  // the same id replaces the timer
   std::vector<WPARAM> ids;
@@ -243,11 +262,12 @@ TEST_F(MessageLoopTest, HooksSeeKeysAndActivations) {
   ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
   EXPECT_EQ(static_cast<WPARAM>('F'), message.wParam);
   std::vector<UINT> got;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) got.push_back(static_cast<UINT>(message.wParam));
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    got.push_back(static_cast<UINT>(message.wParam));
   EXPECT_EQ((std::vector<UINT>{'F', VK_SHIFT, 'x'}), got);  // Delete was eaten by a hook
-  EXPECT_THAT(g_hooked, ::testing::ElementsAre("second 3 70", "first 3 70", "second 0 70",
-                                               "first 0 70", "second 0 46", "second 0 16",
-                                               "first 0 16"));
+  EXPECT_THAT(g_hooked,
+              ::testing::ElementsAre("second 3 70", "first 3 70", "second 0 70", "first 0 70",
+                                     "second 0 46", "second 0 16", "first 0 16"));
   EXPECT_LT(GetKeyState(VK_SHIFT), 0);  // the retrieved key-down pressed it
   SetKeyDown(VK_SHIFT, false);
   EXPECT_EQ(0, GetAsyncKeyState(VK_SHIFT));
@@ -258,8 +278,8 @@ TEST_F(MessageLoopTest, HooksSeeKeysAndActivations) {
   // Activation asks the CBT hook first; a refusal keeps the old window.
   g_hooked.clear();
   g_first = SetWindowsHookExA(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
-  HWND other = CreateWindowExA(0, "NoteWindow", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                               nullptr);
+  HWND other =
+      CreateWindowExA(0, "NoteWindow", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(nullptr, SetActiveWindow(window_));
   EXPECT_EQ(window_, GetActiveWindow());
   g_refuse = true;
@@ -291,8 +311,8 @@ class LoopThread {
   LoopThread() {
     HANDLE ready = CreateEvent(true, false);
     thread_ = std::thread([this, ready]() {
-      window_ = CreateWindowExA(0, "NoteWindow", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                                nullptr);
+      window_ =
+          CreateWindowExA(0, "NoteWindow", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
       thread_id_ = GetCurrentThreadId();
       SetEvent(ready);
       MSG message;

@@ -392,8 +392,7 @@ BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC procedure, LPARAM lparam) {
   return TRUE;
 }
 
-HWND FindWindowExA(HWND parent, HWND child_after, const char* class_name,
-                   const char* window_name) {
+HWND FindWindowExA(HWND parent, HWND child_after, const char* class_name, const char* window_name) {
   WindowTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
   const std::vector<HWND>* candidates = &table.top_level;

@@ -22,15 +22,32 @@ std::string NameOf(HWND window) {
 LRESULT RecordProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const char* name = nullptr;
   switch (message) {
-    case WM_DESTROY: name = "DESTROY"; break;
-    case WM_NCDESTROY: name = "NCDESTROY"; break;
-    case WM_SIZE: name = "SIZE"; break;
-    case WM_MOVE: name = "MOVE"; break;
-    case WM_SETFOCUS: name = "SETFOCUS"; break;
-    case WM_KILLFOCUS: name = "KILLFOCUS"; break;
-    case WM_SHOWWINDOW: name = "SHOW"; break;
-    case WM_CREATE: name = "CREATE"; break;
-    default: break;
+    case WM_DESTROY:
+      name = "DESTROY";
+      break;
+    case WM_NCDESTROY:
+      name = "NCDESTROY";
+      break;
+    case WM_SIZE:
+      name = "SIZE";
+      break;
+    case WM_MOVE:
+      name = "MOVE";
+      break;
+    case WM_SETFOCUS:
+      name = "SETFOCUS";
+      break;
+    case WM_KILLFOCUS:
+      name = "KILLFOCUS";
+      break;
+    case WM_SHOWWINDOW:
+      name = "SHOW";
+      break;
+    case WM_CREATE:
+      name = "CREATE";
+      break;
+    default:
+      break;
   }
   if (name != nullptr && g_log != nullptr) g_log->push_back(NameOf(window) + ":" + name);
   return DefWindowProcA(window, message, wparam, lparam);
@@ -64,10 +81,9 @@ class WindowTest : public ::testing::Test {
   }
 
   HWND Make(const char* cls, const char* name, HWND parent, int id = 0) {
-    HWND window = CreateWindowExA(0, cls, name, parent != nullptr ? WS_CHILD | WS_VISIBLE : WS_VISIBLE,
-                                  0, 0, 100, 50, parent,
-                                  reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)),
-                                  nullptr, nullptr);
+    HWND window = CreateWindowExA(
+        0, cls, name, parent != nullptr ? WS_CHILD | WS_VISIBLE : WS_VISIBLE, 0, 0, 100, 50, parent,
+        reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
     created_.push_back(window);
     return window;
   }
@@ -132,9 +148,9 @@ TEST_F(WindowTest, DestroyCascadesInWin32Order) {
   SetFocus(grandchild);
   log_.clear();
   ASSERT_TRUE(DestroyWindow(frame));
-  EXPECT_THAT(log_, ::testing::ElementsAre("frame:DESTROY", "child:DESTROY", "grandchild:DESTROY",
-                                           "grandchild:NCDESTROY", "child:NCDESTROY",
-                                           "frame:NCDESTROY"));
+  EXPECT_THAT(log_,
+              ::testing::ElementsAre("frame:DESTROY", "child:DESTROY", "grandchild:DESTROY",
+                                     "grandchild:NCDESTROY", "child:NCDESTROY", "frame:NCDESTROY"));
   EXPECT_FALSE(IsWindow(frame));
   EXPECT_FALSE(IsWindow(grandchild));
   EXPECT_EQ(nullptr, GetFocus());

@@ -1,23 +1,12 @@
-#ifndef SNAPVINE_PLATFORM_INET_LAST_ERROR_H_
-#define SNAPVINE_PLATFORM_INET_LAST_ERROR_H_
+#ifndef SNAPVINE_PLATFORM_INET_INET_ERRORS_H_
+#define SNAPVINE_PLATFORM_INET_INET_ERRORS_H_
 
-// The calling thread's last error, as Win32 keeps it, and the error numbers
-// the HTTP stand-in reports.
+// The error numbers the HTTP stand-in reports beside the common ones, kept
+// as the thread's last error.
 
-#include "platform/base/types.h"
+#include "platform/base/last_error.h"
 
-DWORD GetLastError();
-void SetLastError(DWORD error);
-
-constexpr DWORD ERROR_SUCCESS = 0;
-constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
-constexpr DWORD ERROR_ACCESS_DENIED = 5;
-constexpr DWORD ERROR_INVALID_HANDLE = 6;
-constexpr DWORD ERROR_INVALID_PARAMETER = 87;
-constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
-constexpr DWORD ERROR_IO_PENDING = 997;
 constexpr DWORD WSAEWOULDBLOCK = 10035;
-
 constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
 constexpr DWORD ERROR_INTERNET_INTERNAL_ERROR = 12004;
 constexpr DWORD ERROR_INTERNET_INVALID_URL = 12005;
@@ -31,4 +20,4 @@ constexpr DWORD ERROR_INTERNET_INVALID_CA = 12045;
 constexpr DWORD ERROR_HTTP_HEADER_NOT_FOUND = 12150;
 constexpr DWORD ERROR_HTTP_INVALID_SERVER_RESPONSE = 12152;
 
-#endif  // SNAPVINE_PLATFORM_INET_LAST_ERROR_H_
+#endif  // SNAPVINE_PLATFORM_INET_INET_ERRORS_H_
