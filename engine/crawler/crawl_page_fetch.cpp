@@ -1,0 +1,263 @@
+// The download of a crawl page and the handling of its result. Everything
+// here runs on the crawling thread, inside the request monitor.
+
+#include <strings.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/common/crawl_options.h"
+#include "engine/common/link_node.h"
+#include "engine/common/image_size.h"
+#include "engine/common/trace.h"
+#include "engine/crawler/crawl_page.h"
+#include "engine/crawler/crawler.h"
+#include "engine/crawler/page_observer.h"
+#include "engine/crawler/site.h"
+#include "engine/crawler/skip_reason.h"
+#include "engine/html/page_parser.h"
+#include "engine/http/http_client.h"
+#include "engine/http/page_data.h"
+#include "engine/http/transfer_stats.h"
+#include "platform/inet/last_error.h"
+
+namespace {
+
+constexpr DWORD kHttpErrorStatus = 400;
+
+struct MimeType {
+  const char* prefix;
+  int type;
+};
+constexpr MimeType kMimeTypes[] = {
+    {"text/html", kPageText},  {"text/plain", kPageText}, {"image/jpeg", kPageJpeg},
+    {"image/pjpeg", kPageJpeg}, {"image/gif", kPageGif},  {"image/png", kPagePng},
+    {"image/x-png", kPagePng},  {"image/bmp", kPageBmp},
+};
+
+bool IsPictureType(int type) { return type >= kPageJpeg && type <= kPageBmp; }
+
+}  // namespace
+
+int PageTypeFromMime(const char* mime) {
+  if (mime == nullptr) return kPageUnknown;
+  for (const MimeType& entry : kMimeTypes) {
+    if (strncasecmp(mime, entry.prefix, strlen(entry.prefix)) == 0) return entry.type;
+  }
+  return kPageUnknown;
+}
+
+std::string CCrawlPage::RequestPath() const {
+  std::string path = link_.GetPath() != nullptr ? link_.GetPath() : "";
+  if (link_.GetQuery() != nullptr) {
+    path += '?';
+    path += link_.GetQuery();
+  }
+  return path;
+}
+
+bool CCrawlPage::StartFetch(CSite* site) {
+  if (state_ != kPageNew || GetUrl() == nullptr || *GetUrl() == '\0') return false;
+  site_ = site;
+  connection_ = site->GetConnection();
+  if (site->IsBusy()) {
+    // Its robots.txt or a previous request still occupies the connection.
+    WatchRequest(connection_, kWatchConnectionFree, &CCrawlPage::OnConnectionFree, this);
+    SetState(kPageWaitingForConnection);
+    return true;
+  }
+  if (site->IsPathDisallowed(link_.GetPath())) return false;
+  if (!SendNow()) return false;
+  SetState(kPageDownloading);
+  return true;
+}
+
+bool CCrawlPage::SendNow() {
+  stats_ = CreateTransferStats();
+  if (stats_ != nullptr) stats_->Start();
+  request_ = SendHttpRequest(connection_, RequestPath().c_str(), static_cast<DWORD>(timeout_ms_),
+                             GetReferer(), true);
+  if (request_ == 0) return false;
+  WatchRequest(connection_, kWatchDone | kWatchProgress | kWatchStalled,
+               &CCrawlPage::OnRequestEventThunk, this);
+  return true;
+}
+
+void CCrawlPage::OnConnectionFree(CWebConnection* connection, DWORD event, void* context) {
+  auto* page = static_cast<CCrawlPage*>(context);
+  // Event 2 instead of 1 means the monitor is ending: nothing may be sent.
+  if (event != kWatchConnectionFree) {
+    page->EndRequest();
+    page->SetState(kPageFailed);
+    return;
+  }
+  page->SendRequest();
+}
+
+void CCrawlPage::SendRequest() {
+  if (observers_.empty() || crawler_->IsStopping()) {
+    EndRequest();
+    SetState(kPageFailed);
+    return;
+  }
+  if (site_->IsBusy()) {
+    WatchRequest(connection_, kWatchConnectionFree, &CCrawlPage::OnConnectionFree, this);
+    return;
+  }
+  // The robots.txt answer is in now; it applies to this page too.
+  if (site_->IsPathDisallowed(link_.GetPath()) || !SendNow()) {
+    SetState(kPageFailed);
+    return;
+  }
+  SetState(kPageDownloading);
+}
+
+void CCrawlPage::OnRequestEventThunk(CWebConnection* connection, DWORD event, void* context) {
+  static_cast<CCrawlPage*>(context)->OnRequestEvent(event);
+}
+
+void CCrawlPage::OnRequestEvent(DWORD event) {
+  switch (event) {
+    case kWatchDone:
+      UpdateProgress();
+      HandleResult();  // may delete the page
+      break;
+    case kWatchProgress:
+      UpdateProgress();
+      if (GetRequestError(connection_) == ERROR_IO_PENDING && stats_ != nullptr &&
+          stats_->IsComplete()) {
+        ForceRequestFinish(request_, true);
+      }
+      break;
+    case kWatchStalled: {
+      std::vector<IPageObserver*> observers(observers_.begin(), observers_.end());
+      for (IPageObserver* observer : observers) observer->OnPageStalled(this);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CCrawlPage::UpdateProgress() {
+  if (stats_ == nullptr || reason_ == kSkipKilled) return;
+  stats_->SetTotal(GetResponseSize(connection_));
+  stats_->AddSample(GetBytesReceived(connection_));
+  std::vector<IPageObserver*> observers(observers_.begin(), observers_.end());
+  for (IPageObserver* observer : observers) observer->OnPageProgress(this);
+}
+
+void CCrawlPage::EndRequest() {
+  if (connection_ != nullptr) HttpReconnect(connection_, false);
+}
+
+void CCrawlPage::HandleResult() {
+  if (observers_.empty()) {
+    EndRequest();
+    SetState(kPageFailed);
+    return;
+  }
+  const DWORD error = GetRequestError(connection_);
+  if (error != 0 && stats_ != nullptr && stats_->IsComplete()) {
+    Trace("-->Success(] : %s", GetUrl());
+  } else if (error != 0) {
+    Trace("-->Error %-4d  : %s", static_cast<int>(error), GetUrl());
+    EndRequest();
+    SetState(kPageFailed);
+    return;
+  } else {
+    Trace("-->Success     : %s", GetUrl());
+  }
+  // An error answer is no page, whatever its body looks like.
+  const DWORD status = GetStatusCode(connection_);
+  if (status >= kHttpErrorStatus) {
+    Trace("-->Error %-4d  : %s", static_cast<int>(status), GetUrl());
+    EndRequest();
+    SetState(kPageFailed);
+    return;
+  }
+  const DWORD mime_length = GetResponseMimeType(connection_, nullptr);
+  if (mime_length == 0) {
+    EndRequest();
+    SetState(kPageFailed);
+    return;
+  }
+  std::string mime(mime_length + 1, '\0');
+  GetResponseMimeType(connection_, mime.data());
+  mime.resize(strlen(mime.c_str()));
+  Trace("-->Mime-type = %s", mime.c_str());
+  type_ = PageTypeFromMime(mime.c_str());
+  if (type_ == kPageUnknown && GetReason() != kSkipOk) {
+    EndRequest();
+    SetState(kPageDone);
+    return;
+  }
+  CPageData* data = GetResponsePageData(connection_);
+  if (data == nullptr || data->GetSize() <= 0) {
+    type_ = kPageUnknown;
+    EndRequest();
+    SetState(kPageFailed);
+    return;
+  }
+  data->AddRef();
+  size_ = data->GetSize();
+  if (stats_ != nullptr) stats_->SetFinalSize(size_);
+  if (type_ == kPageText && size_ < html_size_limit_) {
+    std::string html(size_, '\0');
+    const int read = data->ReadAll(html.data(), size_);
+    data->Release();
+    html.resize(read > 0 ? read : 0);
+    std::unique_ptr<CLinkNode> tree;
+    std::optional<std::string> body;
+    IPageParser* parser = crawler_->GetParser();
+    if (parser == nullptr || !parser->ParsePage(GetUrl(), html.c_str(), &tree, &body)) {
+      Trace("Error parsing %s/%s", site_->GetName().c_str(), GetUrl());
+      type_ = kPageUnknown;
+      EndRequest();
+      SetState(kPageFailed);
+      return;
+    }
+    html_text_ = std::make_unique<std::string>(std::move(html));
+    if (body.has_value()) body_text_ = std::make_unique<std::string>(std::move(*body));
+    SetLinkLists(tree.get());
+  } else if (GetReason() == kSkipOk || crawler_->GetOptions().FileTypes.HasType(type_)) {
+    content_ = data;
+  } else {
+    data->Release();
+  }
+  if (IsPictureType(type_)) MeasurePicture();
+  EndRequest();
+  SetState(kPageDone);
+}
+
+void CCrawlPage::SetLinkLists(const CLinkNode* tree) {
+  for (const CLinkNode* level = tree; level != nullptr; level = level->GetFirstChild()) {
+    for (const CLinkNode* node = level; node != nullptr; node = node->GetNext()) {
+      const int kind = static_cast<int>(node->GetKind());
+      if (kind >= 0 && kind < 4) links_[kind].push_back(node->GetLinkInfo());
+    }
+  }
+}
+
+void CCrawlPage::MeasurePicture() {
+  if (content_ == nullptr) return;
+  const char* name = content_->GetFileName();
+  if (name == nullptr || *name == '\0') return;
+  int width = 0;
+  int height = 0;
+  bool found = false;
+  switch (type_) {
+    case kPageJpeg: found = GetJpegSize(name, &width, &height); break;
+    case kPageGif: found = GetGifSize(name, &width, &height); break;
+    case kPagePng: found = GetPngSize(name, &width, &height); break;
+    case kPageBmp: found = GetBmpSize(name, &width, &height); break;
+    default: break;
+  }
+  if (found) {
+    width_ = width;
+    height_ = height;
+  }
+}

@@ -1,0 +1,346 @@
+#include "engine/crawler/crawler.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "engine/common/file_utils.h"
+#include "engine/common/link_info.h"
+#include "engine/common/link_node.h"
+#include "engine/common/pattern_list.h"
+#include "engine/crawler/crawl_page.h"
+#include "engine/crawler/crawler_listener.h"
+#include "engine/crawler/skip_reason.h"
+#include "engine/http/http_client.h"
+
+namespace {
+
+constexpr int kStartPriority = 32;
+constexpr int kPictureLinkBonus = 2;
+constexpr int kMaxStartsPerDispatch = 25;
+// How long a stop waits for a crawl that has not started yet.
+constexpr auto kStopWaitForStart = std::chrono::milliseconds(6400);
+// A wait for a connection slot looks for a stop this often.
+constexpr DWORD kSlotPollMs = 100;
+constexpr const char* kPlaceholderUrl = "dummy-page";
+
+std::atomic<HANDLE> g_connection_semaphore{nullptr};
+
+}  // namespace
+
+ICrawler* CreateCrawler() { return new CCrawler(); }
+
+void SetConnectionSemaphore(HANDLE semaphore) {
+  g_connection_semaphore.store(semaphore, std::memory_order_release);
+}
+
+CCrawler::CCrawler() : run_event_(CreateEvent(false, false)) {}
+
+CCrawler::~CCrawler() {
+  RemoveListener(crawl_log_.get());
+  {
+    // A crawler that never ran cannot start any more: nothing to wait for.
+    std::unique_lock<std::mutex> lock(phase_mutex_);
+    if (phase_ == Phase::kCreated) phase_ = Phase::kFinished;
+  }
+  StopCrawl();
+  while (CCrawlPage* page = queue_.PopLowestPage()) CCrawlPage::Release(page);
+  CloseHandle(run_event_);
+}
+
+bool CCrawler::Init(IPageParser* parser) {
+  parser_ = parser;
+  if (crawl_log_ == nullptr) {
+    crawl_log_ = std::make_unique<CCrawlLog>();
+    AddListener(crawl_log_.get());
+  }
+  return true;
+}
+
+void CCrawler::AddListener(ICrawlerListener* listener) {
+  listeners_.insert(listeners_.begin(), listener);
+}
+
+void CCrawler::RemoveListener(ICrawlerListener* listener) {
+  auto found = std::find(listeners_.begin(), listeners_.end(), listener);
+  if (found != listeners_.end()) listeners_.erase(found);
+}
+
+#define FOR_EACH_LISTENER(call)                                       \
+  do {                                                                \
+    std::vector<ICrawlerListener*> listeners_copy = listeners_;       \
+    for (ICrawlerListener* listener : listeners_copy) listener->call; \
+  } while (false)
+
+void CCrawler::StartFromLinks(const CLinkNode* tree) {
+  {
+    std::unique_lock<std::mutex> lock(phase_mutex_);
+    if (phase_ != Phase::kCreated) return;  // stopped before it began, or run twice
+    phase_ = Phase::kRunning;
+  }
+  phase_cv_.notify_all();
+  if (options_.SameServer && tree != nullptr && tree->GetLinkInfo().GetHost() != nullptr) {
+    start_host_ = tree->GetLinkInfo().GetHost();
+    has_start_host_ = true;
+  }
+  if (tree != nullptr) {
+    AddStartLinks(tree, options_.MaxDepth, nullptr);
+    MarkUnselectedVisited(tree);
+  }
+  if (queue_.Count() > 0) {
+    queue_.DumpPageQueue();
+    DispatchPages();
+    RunCrawl();
+  }
+  Finish();
+}
+
+void CCrawler::Finish() {
+  {
+    std::unique_lock<std::mutex> lock(phase_mutex_);
+    phase_ = Phase::kFinished;
+  }
+  phase_cv_.notify_all();
+}
+
+void CCrawler::StopCrawl() {
+  std::unique_lock<std::mutex> lock(phase_mutex_);
+  if (phase_ == Phase::kFinished) return;
+  stopping_.store(true, std::memory_order_release);
+  SetEvent(run_event_);
+  if (phase_ == Phase::kCreated) {
+    // The stop is kept: a crawl that starts later ends at once.
+    if (!phase_cv_.wait_for(lock, kStopWaitForStart,
+                            [this] { return phase_ != Phase::kCreated; })) {
+      return;
+    }
+  }
+  phase_cv_.wait(lock, [this] { return phase_ == Phase::kFinished; });
+}
+
+void CCrawler::AddStartLinks(const CLinkNode* chain, int depth, CCrawlPage* parent) {
+  for (const CLinkNode* node = chain; node != nullptr; node = node->GetNext()) {
+    if (IsStopping()) return;
+    const CLinkInfo& link = node->GetLinkInfo();
+    if (visited_.Contains(link.GetUrl())) continue;
+    if (node->GetFirstChild() != nullptr) {
+      // A document: its page is the referer of its links, never fetched.
+      auto* container = new CCrawlPage(this, link.GetUrl(), parent, node->GetKind());
+      container->AddObserver(this);
+      container->MarkUnheld();
+      auto* placeholder = new CCrawlPage(this, kPlaceholderUrl, container, LinkKind::Link);
+      placeholder->Retain();
+      AddStartLinks(node->GetFirstChild(), depth, container);
+      CCrawlPage::Release(placeholder);
+    } else if (node->IsMarked()) {
+      if (CCrawlPage* page = CreateCrawlPage(link, parent, node->GetKind())) {
+        page->AddPriority(kStartPriority);
+        page->SetDepth(depth);
+        if (!BufferPage(page)) delete page;
+      }
+    } else {
+      continue;
+    }
+    visited_.Add(link.GetUrl());
+  }
+}
+
+void CCrawler::MarkUnselectedVisited(const CLinkNode* tree) {
+  for (const CLinkNode* node = tree; node != nullptr; node = node->GetNext()) {
+    if (node->GetFirstChild() != nullptr) {
+      MarkUnselectedVisited(node->GetFirstChild());
+    } else if (!node->IsMarked()) {
+      visited_.Add(node->GetLinkInfo().GetUrl());
+    }
+  }
+}
+
+CCrawlPage* CCrawler::CreateCrawlPage(const CLinkInfo& link, CCrawlPage* parent, LinkKind kind) {
+  if (link.GetHost() == nullptr) return nullptr;
+  auto* page = new CCrawlPage(this, link.GetUrl(), parent, kind);
+  int reason = kSkipOk;
+  const char* extension = link.GetPath() != nullptr ? GetFileExtension(link.GetPath()) : nullptr;
+  if (extension != nullptr && !options_.FileTypes.HasExtension(extension) &&
+      options_.DisabledFileTypes.HasExtension(extension)) {
+    reason = kSkipFileTypeDisabled;
+  } else if (MatchesAnyPattern(options_.IgnorePatterns, link.GetUrl(), false)) {
+    reason = kSkipIgnoredPattern;
+  } else if (!MatchesAnyPattern(options_.RequiredPatterns, link.GetUrl(), true)) {
+    reason = kSkipMissingRequiredPattern;
+  } else if (!AssignPagePriority(page, site_pool_.GetHostScore(page->GetSiteKey()),
+                                 options_.FileTypes)) {
+    reason = kSkipFileTypeDisabled;
+  }
+  if (reason != kSkipOk) {
+    page->SetReason(reason);
+    FOR_EACH_LISTENER(OnSkipped(page));
+    delete page;
+    return nullptr;
+  }
+  if (kind == LinkKind::LinkAroundPicture) page->AddPriority(kPictureLinkBonus);
+  page->AddObserver(this);
+  return page;
+}
+
+bool CCrawler::BufferPage(CCrawlPage* page) {
+  int reason = kSkipOk;
+  FOR_EACH_LISTENER(Filter(page, &reason));
+  if (reason == kSkipOk && ApplyBufferPolicy(page, &reason)) {
+    FOR_EACH_LISTENER(OnBuffered(page));
+    return true;
+  }
+  page->SetReason(reason);
+  FOR_EACH_LISTENER(OnSkipped(page));
+  return false;
+}
+
+bool CCrawler::ApplyBufferPolicy(CCrawlPage* page, int* reason) {
+  if (page->GetDepth() <= 0) {
+    *reason = kSkipMaxDepth;
+    return false;
+  }
+  if (has_start_host_ && (page->GetHost() == nullptr || start_host_ != page->GetHost())) {
+    *reason = kSkipServerDisabled;
+    return false;
+  }
+  // A queue of no size still holds one page, so that a crawl can go on.
+  const int capacity = std::max(1, options_.BufferSize);
+  if (queue_.ContainsUrl(page)) {
+    // Another page of the URL is queued (the visited set normally keeps it
+    // out): refuse this one rather than report it buffered.
+    *reason = kSkipBufferFull;
+    return false;
+  }
+  if (queue_.Count() >= capacity) {
+    CCrawlPage* lowest = queue_.PopLowestPage();
+    if (lowest->GetPriority() > page->GetPriority()) {
+      queue_.Add(lowest);
+      *reason = kSkipBufferFull;
+      return false;
+    }
+    page->Retain();
+    lowest->SetReason(kSkipBufferFull);
+    DropPage(lowest);
+  } else {
+    page->Retain();
+  }
+  queue_.Add(page);
+  visited_.Add(page->GetUrl());
+  return true;
+}
+
+void CCrawler::DropPage(CCrawlPage* page) {
+  FOR_EACH_LISTENER(OnDropped(page));
+  CCrawlPage::Release(page);
+}
+
+bool CCrawler::TakeSlot(HANDLE semaphore, bool wait) {
+  if (!wait) return WaitForSingleObject(semaphore, 0) == WAIT_OBJECT_0;
+  // Unbounded, but a stop ends it.
+  while (!IsStopping()) {
+    if (WaitForSingleObject(semaphore, kSlotPollMs) == WAIT_OBJECT_0) return true;
+  }
+  return false;
+}
+
+void CCrawler::DispatchPages() {
+  if (IsStopping() || active_.Count() >= options_.ConnectionsTotal) return;
+  HANDLE semaphore = g_connection_semaphore.load(std::memory_order_acquire);
+  bool holds_slot = false;
+  for (int i = 0; i < kMaxStartsPerDispatch; ++i) {
+    if (semaphore != nullptr && !holds_slot) {
+      if (!TakeSlot(semaphore, active_.Count() == 0)) break;
+      holds_slot = true;
+    }
+    if (IsStopping()) break;
+    CCrawlPage* page = queue_.PopBestPage(site_pool_);
+    if (page == nullptr) break;
+    if (page->GetHost() == nullptr) {
+      DropPage(page);
+      continue;
+    }
+    CSite* site = nullptr;
+    if (site_pool_.GetSiteForUrl(page->GetSiteKey(), &site)) {
+      // Its host has all the sites it may have: back behind its equals.
+      queue_.Add(page);
+      break;
+    }
+    if (site == nullptr) {
+      DropPage(page);
+      continue;
+    }
+    page->SetSlot(holds_slot ? semaphore : nullptr);
+    if (StartPageFetch(site, page)) {
+      active_.Add(page);
+      holds_slot = false;
+    } else {
+      page->SetSlot(nullptr);
+      DropPage(page);
+    }
+    if (active_.Count() >= options_.ConnectionsTotal) break;
+  }
+  if (holds_slot) ReleaseSemaphore(semaphore, 1, nullptr);
+}
+
+bool CCrawler::StartPageFetch(CSite* site, CCrawlPage* page) {
+  if (!page->StartFetch(site)) {
+    site->EndActivity();
+    return false;
+  }
+  FOR_EACH_LISTENER(OnDownloading(page));
+  return true;
+}
+
+void CCrawler::GiveBackSlot(CCrawlPage* page) {
+  if (page->GetSlot() != nullptr) ReleaseSemaphore(page->GetSlot(), 1, nullptr);
+  page->SetSlot(nullptr);
+}
+
+void CCrawler::OnPageStateChanged(CCrawlPage* page) {
+  const int state = page->GetState();
+  if (state != kPageDone && state != kPageFailed) return;
+  GiveBackSlot(page);
+  active_.Remove(page);
+  if (IsStopping()) page->SetReason(kSkipKilled);
+  if (state == kPageDone) {
+    ScorePage(page, options_.FileTypes, options_.PriorityPatterns, options_.MinFileSize);
+    if (page->GetType() == kPageText) {
+      static constexpr LinkKind kHarvestOrder[] = {LinkKind::LinkAroundPicture, LinkKind::Link,
+                                                   LinkKind::Picture, LinkKind::Frame};
+      for (LinkKind kind : kHarvestOrder) {
+        for (const CLinkInfo& link : page->GetLinks(kind)) AddLink(link, page, kind);
+      }
+    }
+    if (page->GetSite() != nullptr) page->GetSite()->EndActivity();
+    FOR_EACH_LISTENER(OnDone(page));
+  } else {
+    if (page->GetSite() != nullptr) page->GetSite()->EndActivity();
+    FOR_EACH_LISTENER(OnFailed(page));
+  }
+  DispatchPages();
+  CCrawlPage::Release(page);
+}
+
+void CCrawler::AddLink(const CLinkInfo& link, CCrawlPage* parent, LinkKind kind) {
+  if (visited_.Contains(link.GetUrl())) return;
+  CCrawlPage* page = CreateCrawlPage(link, parent, kind);
+  if (page != nullptr && !BufferPage(page)) delete page;
+}
+
+void CCrawler::OnPageProgress(CCrawlPage* page) { FOR_EACH_LISTENER(OnProgress(page)); }
+
+void CCrawler::OnPagePriorityChanged(CCrawlPage* page, int old_priority, int new_priority) {
+  FOR_EACH_LISTENER(OnPriorityChanged(page, old_priority, new_priority));
+}
+
+void CCrawler::OnPageStalled(CCrawlPage* page) { FOR_EACH_LISTENER(OnStalled(page)); }
+
+void CCrawler::RunCrawl() {
+  if (in_run_loop_) return;
+  in_run_loop_ = true;
+  // Also after a stop: the monitor then returns at once (the run event is
+  // set) and ends every request and wait that was started, as Failed.
+  RunRequestMonitor(run_event_);
+  in_run_loop_ = false;
+  while (CCrawlPage* page = queue_.PopLowestPage()) DropPage(page);
+}
