@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr char kRootXPath[] = "//child::gdf:gallery[position()=1]";
-
 // An element's text, or false when the element is absent.
 bool ReadChildText(const XmlNode* parent, const char* xpath, std::string* text) {
   std::unique_ptr<XmlNode> child = SelectXmlChildNode(parent, xpath);
@@ -56,7 +54,7 @@ bool CGallery::OpenGalleryXml() {
   if (xml_name_.empty() || !LoadXmlFile(document.get(), FolderPath() + "/" + xml_name_)) {
     return false;
   }
-  std::unique_ptr<XmlNode> root = SelectXmlNode(document.get(), kRootXPath);
+  std::unique_ptr<XmlNode> root = SelectXmlNode(document.get(), kGalleryRootXPath);
   if (!root) return false;
   const bool read = ReadXml(root.get());
   content_pending_ = false;
