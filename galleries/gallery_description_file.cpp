@@ -65,7 +65,9 @@ bool CGallery::OpenGalleryXml() {
 bool CGallery::UpdateXmlFileTime() {
   auto lock = Guard();
   if (xml_name_.empty()) return false;
-  return GetFileWriteTime((FolderPath() + "/" + xml_name_).c_str(), &xml_time_);
+  if (!GetFileWriteTime((FolderPath() + "/" + xml_name_).c_str(), &xml_time_)) return false;
+  xml_time_known_ = true;
+  return true;
 }
 
 bool CGallery::ReadXml(const XmlNode* root) {

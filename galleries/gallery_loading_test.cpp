@@ -104,6 +104,24 @@ TEST_F(GalleryLoading, OlderGalleryListIsConvertedOnce) {
   EXPECT_EQ(LiveNames(listed.get()), std::vector<std::string>{"a.jpg"});
 }
 
+TEST_F(GalleryLoading, DownloadBegunInAListedFolderWritesItsFirstDescriptionFile) {
+  ASSERT_TRUE(location_.WriteFile("g/old.jpg", "x"));
+  auto gallery = Open();
+  CCrawlOptions options;
+  ASSERT_NE(gallery->BeginDownload("http://h/start.html", &options), nullptr);
+  // No description file exists yet: that is no sign of the gallery's end.
+  gallery->ReloadIfChanged(false);
+  EXPECT_FALSE(gallery->IsDeleted());
+  ASSERT_TRUE(gallery->SaveGalleryXml());
+  EXPECT_EQ(gallery->GetXmlPath(), location_.Join("g/g.xml"));
+  const std::string text = location_.ReadFile("g/g.xml");
+  EXPECT_NE(text.find("<file name=\"old.jpg\">"), std::string::npos);
+  EXPECT_NE(text.find("startpage=\"http://h/start.html\""), std::string::npos);
+  gallery->ReloadIfChanged(false);
+  EXPECT_FALSE(gallery->IsDeleted());
+  EXPECT_EQ(gallery->GetPictureCount(), 1u);
+}
+
 TEST_F(GalleryLoading, ForcedReloadOfAListedFolderPurgesGoneFilesAndAddsNewOnes) {
   ASSERT_TRUE(location_.WriteFile("g/a.jpg", "x"));
   ASSERT_TRUE(location_.WriteFile("g/b.jpg", "x"));
