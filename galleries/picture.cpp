@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "engine/common/file_utils.h"
+#include "engine/common/image_size.h"
 #include "galleries/gallery_download.h"
 #include "galleries/gallery_pictures.h"
 #include "galleries/safe_name.h"
@@ -149,6 +150,13 @@ const char* CPicture::GetDateText() {
 bool CPicture::IsPictureFile() {
   const char* name = GetDisplayName();
   return name != nullptr && IsPictureFileName(name);
+}
+
+bool CPicture::GetImageSize(int32_t* width, int32_t* height) {
+  *width = 0;
+  *height = 0;
+  const char* path = GetPath();
+  return path != nullptr && ::GetImageSize(path, width, height);
 }
 
 bool CPicture::ReadXml(const XmlNode* element) {

@@ -16,6 +16,7 @@
 // Threads: a picture is used under its gallery collection's mutex, one
 // thread at a time.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +48,10 @@ class IPicture {
   // Whether the display name ends in .jpg, .jpeg, .gif, .bmp or .png
   // (ignoring case); the file itself is not looked at.
   virtual bool IsPictureFile() = 0;
+  // Sets both to 0, then reads them from the header of the file at GetPath
+  // (the reader chosen by its extension); whether a size was read. False
+  // with 0 and 0 when the picture has no file name.
+  virtual bool GetImageSize(int32_t* width, int32_t* height) = 0;
 
  protected:
   ~IPicture() = default;
@@ -75,6 +80,7 @@ class CPicture : public IPicture, public IXmlPersist {
   const char* GetSizeText() override;
   const char* GetDateText() override;
   bool IsPictureFile() override;
+  bool GetImageSize(int32_t* width, int32_t* height) override;
 
   // Moves the picture to another recorded download of its gallery (used when
   // the reader folds equal records into one).
@@ -123,8 +129,9 @@ class CPicture : public IPicture, public IXmlPersist {
   std::string display_name_;
   std::string size_text_;
   std::string date_text_;
-  bool deleted_ = false;
-  bool seen_ = false;
+  // Atomic so that a thread may test them while the store's thread purges.
+  std::atomic<bool> deleted_{false};
+  std::atomic<bool> seen_{false};
 };
 
 // The time format `format` (a strftime format) with its seconds removed:

@@ -10,6 +10,7 @@
 #include "galleries/gallery_download.h"
 #include "galleries/test_gallery_pictures.h"
 #include "support/text_buffer.h"
+#include "testing/picture_fixtures.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -86,6 +87,29 @@ TEST_F(PictureTest, PictureFilesByExtensionOnly) {
   for (const Case& c : cases) {
     CPicture picture(&download_, "", c.file_name);
     EXPECT_EQ(picture.IsPictureFile(), c.picture) << c.file_name;
+  }
+}
+
+TEST_F(PictureTest, ImageSizeFromTheFileHeader) {
+  ASSERT_TRUE(dir_.WriteFile("sub/a.gif", testing_support::MakeGif(31, 17)));
+  ASSERT_TRUE(dir_.WriteFile("b.PNG", testing_support::MakePng(5, 6)));
+  ASSERT_TRUE(dir_.WriteFile("c.jpg", testing_support::MakeGif(3, 3)));  // not a JPEG inside
+  ASSERT_TRUE(dir_.WriteFile("d.htm", testing_support::MakePng(5, 6)));
+  struct Case {
+    const char* file_name;
+    bool read;
+    int32_t width, height;
+  } cases[] = {
+      {"sub\\a.gif", true, 31, 17}, {"b.PNG", true, 5, 6}, {"c.jpg", false, 0, 0},
+      {"d.htm", false, 0, 0},        {"gone.png", false, 0, 0}, {"", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CPicture picture(&download_, "", c.file_name);
+    int32_t width = -1;
+    int32_t height = -1;
+    EXPECT_EQ(picture.GetImageSize(&width, &height), c.read) << c.file_name;
+    EXPECT_EQ(width, c.width) << c.file_name;
+    EXPECT_EQ(height, c.height) << c.file_name;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +177,31 @@ TEST_F(PageDataTest, WithoutATemporaryFolderTheContentStaysInMemory) {
   EXPECT_FALSE(data->Append("more than ten bytes", 19));
   EXPECT_EQ(data->ReadAll(nullptr, 0), 19);
   data->Release();
+}
+
+TEST_F(PageDataTest, AShortWriteIsAFailure) {
+  // Writes beyond 3000 bytes fail (EFBIG) while the limit holds.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limit = saved;
+  limit.rlim_cur = 3000;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::string body(2500, 'w');
+  auto* data = new CPageData(25600);
+  bool first = data->Append(body.data(), 2500);
+  bool second = data->Append(body.data(), 2500);
+  auto* memory = new CPageData(25600);
+  bool small = memory->Append(body.data(), 500);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &old, nullptr);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  EXPECT_TRUE(small);
+  data->Release();
+  memory->Release();
 }
 
 TEST(ReadWholeFile, ContentWithNulAndFailures) {

@@ -40,8 +40,7 @@ bool IsVoidElement(const Node& node) {
 }
 
 bool IsRawTextElement(const Node& node) {
-  return HtmlTagIn(node, {"script", "style", "xmp", "iframe", "noembed", "noframes", "plaintext",
-                          "noscript"});
+  return HtmlTagIn(node, {"script", "style", "xmp", "iframe", "noembed", "noframes", "plaintext"});
 }
 
 bool IsBlockElement(const Node& node) {

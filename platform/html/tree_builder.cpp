@@ -29,7 +29,7 @@ bool IsVoid(std::string_view name) {
 
 bool IsRawText(std::string_view name) {
   return OneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed",
-                      "noframes", "noscript", "plaintext"});
+                      "noframes", "plaintext"});
 }
 
 // The elements that stop the search of a start tag of li, dd or dt for an

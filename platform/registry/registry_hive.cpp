@@ -128,10 +128,10 @@ class RegistryHive::Transaction {
 std::shared_ptr<RegistryHive> RegistryHive::Open(const std::string& file) {
   std::string folder = file.substr(0, file.rfind('/'));
   if (!folder.empty()) {
-    // Make every missing folder, the last one private to the user.
+    // Make every missing folder, private to the user.
     for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
       std::string part = folder.substr(0, slash);
-      if (mkdir(part.c_str(), slash == std::string::npos ? 0700 : 0755) != 0 && errno != EEXIST) {
+      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
         return nullptr;
       }
       if (slash == std::string::npos) break;
@@ -180,6 +180,14 @@ bool RegistryHive::KeyRowExists(const std::string& key_lc, bool* exists) {
   return rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
+DWORD RegistryHive::Begin(const Transaction& transaction, const std::string& key_lc, DWORD missing,
+                           DWORD fault) {
+  if (!transaction.open()) return fault;
+  bool exists = false;
+  if (!KeyRowExists(key_lc, &exists)) return fault;
+  return exists ? ERROR_SUCCESS : missing;
+}
+
 DWORD RegistryHive::FindKey(const std::string& path_lc, std::string* path) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (path_lc.empty()) {
@@ -218,10 +226,9 @@ DWORD RegistryHive::CreateKey(const std::string& path, bool* created) {
 DWORD RegistryHive::QueryValue(const std::string& key_lc, const std::string& name, Value* value) {
   std::lock_guard<std::mutex> lock(mutex_);
   Transaction transaction(db_, false);
-  if (!transaction.open()) return ERROR_READ_FAULT;
-  bool exists = false;
-  if (!KeyRowExists(key_lc, &exists)) return ERROR_READ_FAULT;
-  if (!exists) return ERROR_KEY_DELETED;
+  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_READ_FAULT); error != ERROR_SUCCESS) {
+    return error;
+  }
   Statement find(db_, "SELECT name, type, data FROM vals WHERE key_lc = ?1 AND name_lc = ?2");
   int rc = find.Bind(1, key_lc).Bind(2, RegistryLower(name)).Step();
   if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
@@ -236,10 +243,9 @@ DWORD RegistryHive::SetValue(const std::string& key_lc, const std::string& name,
                              const std::string& data) {
   std::lock_guard<std::mutex> lock(mutex_);
   Transaction transaction(db_, true);
-  if (!transaction.open()) return ERROR_WRITE_FAULT;
-  bool exists = false;
-  if (!KeyRowExists(key_lc, &exists)) return ERROR_WRITE_FAULT;
-  if (!exists) return ERROR_KEY_DELETED;
+  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_WRITE_FAULT); error != ERROR_SUCCESS) {
+    return error;
+  }
   // An existing value keeps its row (its place in the enumeration) and the
   // spelling of its name.
   Statement upsert(db_,
@@ -258,10 +264,9 @@ DWORD RegistryHive::SetValue(const std::string& key_lc, const std::string& name,
 DWORD RegistryHive::DeleteValue(const std::string& key_lc, const std::string& name) {
   std::lock_guard<std::mutex> lock(mutex_);
   Transaction transaction(db_, true);
-  if (!transaction.open()) return ERROR_WRITE_FAULT;
-  bool exists = false;
-  if (!KeyRowExists(key_lc, &exists)) return ERROR_WRITE_FAULT;
-  if (!exists) return ERROR_KEY_DELETED;
+  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_WRITE_FAULT); error != ERROR_SUCCESS) {
+    return error;
+  }
   Statement erase(db_, "DELETE FROM vals WHERE key_lc = ?1 AND name_lc = ?2");
   if (!erase.Bind(1, key_lc).Bind(2, RegistryLower(name)).Run()) return ERROR_WRITE_FAULT;
   if (sqlite3_changes(db_) == 0) return ERROR_FILE_NOT_FOUND;
@@ -271,10 +276,9 @@ DWORD RegistryHive::DeleteValue(const std::string& key_lc, const std::string& na
 DWORD RegistryHive::DeleteKey(const std::string& key_lc, bool tree) {
   std::lock_guard<std::mutex> lock(mutex_);
   Transaction transaction(db_, true);
-  if (!transaction.open()) return ERROR_WRITE_FAULT;
-  bool exists = false;
-  if (!KeyRowExists(key_lc, &exists)) return ERROR_WRITE_FAULT;
-  if (!exists) return ERROR_FILE_NOT_FOUND;
+  if (DWORD error = Begin(transaction, key_lc, ERROR_FILE_NOT_FOUND, ERROR_WRITE_FAULT); error != ERROR_SUCCESS) {
+    return error;
+  }
   std::string low = BelowLow(key_lc);
   std::string high = BelowHigh(key_lc);
   if (!tree) {
@@ -296,10 +300,9 @@ DWORD RegistryHive::Subkeys(const std::string& key_lc, std::vector<std::string>*
   std::lock_guard<std::mutex> lock(mutex_);
   names->clear();
   Transaction transaction(db_, false);
-  if (!transaction.open()) return ERROR_READ_FAULT;
-  bool exists = false;
-  if (!KeyRowExists(key_lc, &exists)) return ERROR_READ_FAULT;
-  if (!exists) return ERROR_KEY_DELETED;
+  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_READ_FAULT); error != ERROR_SUCCESS) {
+    return error;
+  }
   std::string low = BelowLow(key_lc);
   Statement list(db_,
                  "SELECT path FROM keys WHERE path_lc > ?1 AND path_lc < ?2 ORDER BY path_lc");
@@ -316,10 +319,9 @@ DWORD RegistryHive::Values(const std::string& key_lc, std::vector<Value>* values
   std::lock_guard<std::mutex> lock(mutex_);
   values->clear();
   Transaction transaction(db_, false);
-  if (!transaction.open()) return ERROR_READ_FAULT;
-  bool exists = false;
-  if (!KeyRowExists(key_lc, &exists)) return ERROR_READ_FAULT;
-  if (!exists) return ERROR_KEY_DELETED;
+  if (DWORD error = Begin(transaction, key_lc, ERROR_KEY_DELETED, ERROR_READ_FAULT); error != ERROR_SUCCESS) {
+    return error;
+  }
   Statement list(db_, "SELECT name, type, data FROM vals WHERE key_lc = ?1 ORDER BY rowid");
   list.Bind(1, key_lc);
   int rc;

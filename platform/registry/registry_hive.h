@@ -62,6 +62,10 @@ class RegistryHive {
 
   explicit RegistryHive(sqlite3* db) : db_(db) {}
   bool KeyRowExists(const std::string& key_lc, bool* exists);
+  // ERROR_SUCCESS when `transaction` began and the key exists; else `fault`
+  // or, for a missing key, `missing`.
+  DWORD Begin(const Transaction& transaction, const std::string& key_lc, DWORD missing,
+              DWORD fault);
 
   std::mutex mutex_;  // guards every use of db_
   sqlite3* const db_;

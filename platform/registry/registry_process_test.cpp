@@ -1,13 +1,14 @@
 // Several processes on one store: concurrent writers and a writer killed
-// mid-loop. Children are made with fork and use only the registry calls.
+// mid-loop. The writers are fresh processes (this test program started again
+// with SNAPVINE_REGISTRY_WRITER set), so that no SQLite state crosses a fork.
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <set>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,16 @@
 #include "platform/registry/registry.h"
 #include "testing/temp_dir.h"
 
+extern char** environ;
+
 namespace {
 
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 
 constexpr char kKey[] = "Software\\Vododu\\Snapvine";
+constexpr char kWriterJob[] = "SNAPVINE_REGISTRY_WRITER";
+constexpr int kAckFd = 3;
 
 bool WriteValue(const std::string& name, const std::string& text) {
   HKEY key = nullptr;
@@ -47,6 +52,48 @@ std::string ReadValue(const std::string& name) {
   return std::string(buffer, size - 1);
 }
 
+// The text written under the name `prefix` + i.
+std::string TextFor(const std::string& prefix, int i) {
+  return prefix + std::to_string(i) + std::string(static_cast<size_t>(i % 40), '+');
+}
+
+// In a writer process, runs before the tests would: "<prefix> <count>" writes
+// `count` values (0: until killed) and reports each committed one on kAckFd
+// when that is open; then the process ends.
+struct WriterProcess {
+  WriterProcess() {
+    const char* job = std::getenv(kWriterJob);
+    if (job == nullptr) return;
+    std::string text = job;
+    std::string prefix = text.substr(0, text.find(' '));
+    int count = std::atoi(text.c_str() + prefix.size());
+    for (int i = 0; count == 0 || i < count; ++i) {
+      if (!WriteValue(prefix + std::to_string(i), TextFor(prefix, i))) _exit(1);
+      if (count == 0 && write(kAckFd, &i, sizeof(i)) != sizeof(i)) _exit(2);
+    }
+    _exit(0);
+  }
+} g_writer_process;
+
+// Starts this program as a writer; `ack_fd`, when not -1, becomes its kAckFd.
+pid_t StartWriter(const std::string& job, int ack_fd) {
+  std::vector<std::string> env_text;
+  for (char** entry = environ; *entry != nullptr; ++entry) env_text.push_back(*entry);
+  env_text.push_back(std::string(kWriterJob) + "=" + job);
+  std::vector<char*> env;
+  for (auto& entry : env_text) env.push_back(entry.data());
+  env.push_back(nullptr);
+  char program[] = "/proc/self/exe";
+  char* argv[] = {program, nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (ack_fd != -1) posix_spawn_file_actions_adddup2(&actions, ack_fd, kAckFd);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program, &actions, nullptr, argv, env.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 class RegistryProcessTest : public ::testing::Test {
  protected:
   RegistryProcessTest() : env_("SNAPVINE_REGISTRY_DIR", dir_.Join("reg")) {}
@@ -57,37 +104,21 @@ class RegistryProcessTest : public ::testing::Test {
 TEST_F(RegistryProcessTest, FourProcessesWritingAtOnceLoseNothing) {
   constexpr int kWriters = 4;
   constexpr int kValues = 100;
-  // The store exists before the children start, as it would after a first run.
-  ASSERT_TRUE(WriteValue("Start", "1"));
-  int go[2];
-  ASSERT_EQ(0, pipe(go));
-  std::vector<pid_t> children;
+  std::vector<pid_t> writers;
   for (int w = 0; w < kWriters; ++w) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(go[1]);
-      char byte;
-      if (read(go[0], &byte, 1) != 0) _exit(3);  // wait until the pipe closes: all start together
-      for (int i = 0; i < kValues; ++i) {
-        std::string name = "W" + std::to_string(w) + "_" + std::to_string(i);
-        if (!WriteValue(name, name)) _exit(1);
-      }
-      _exit(0);
-    }
-    children.push_back(pid);
+    pid_t pid = StartWriter("W" + std::to_string(w) + "_ " + std::to_string(kValues), -1);
+    ASSERT_GT(pid, 0);
+    writers.push_back(pid);
   }
-  close(go[0]);
-  close(go[1]);
-  for (pid_t pid : children) {
+  for (pid_t pid : writers) {
     int status = 0;
     ASSERT_EQ(pid, waitpid(pid, &status, 0));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
   for (int w = 0; w < kWriters; ++w) {
+    std::string prefix = "W" + std::to_string(w) + "_";
     for (int i = 0; i < kValues; ++i) {
-      std::string name = "W" + std::to_string(w) + "_" + std::to_string(i);
-      EXPECT_EQ(name, ReadValue(name));
+      EXPECT_EQ(TextFor(prefix, i), ReadValue(prefix + std::to_string(i)));
     }
   }
 }
@@ -95,18 +126,8 @@ TEST_F(RegistryProcessTest, FourProcessesWritingAtOnceLoseNothing) {
 TEST_F(RegistryProcessTest, WriterKilledMidLoopLeavesEveryCommittedValue) {
   int acks[2];
   ASSERT_EQ(0, pipe(acks));
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(acks[0]);
-    // Each value is reported once its write has returned, i.e. committed;
-    // an ever longer text keeps every write a real page change.
-    for (int i = 0;; ++i) {
-      std::string name = "V" + std::to_string(i);
-      if (!WriteValue(name, name + std::string(static_cast<size_t>(i % 40), '+'))) _exit(1);
-      if (write(acks[1], &i, sizeof(i)) != sizeof(i)) _exit(2);
-    }
-  }
+  pid_t pid = StartWriter("V 0", acks[1]);
+  ASSERT_GT(pid, 0);
   close(acks[1]);
   int last = -1;
   int got;
@@ -114,14 +135,13 @@ TEST_F(RegistryProcessTest, WriterKilledMidLoopLeavesEveryCommittedValue) {
   kill(pid, SIGKILL);
   int status = 0;
   ASSERT_EQ(pid, waitpid(pid, &status, 0));
-  // Drain what was acknowledged before the kill landed.
+  // What was acknowledged before the kill landed counts too.
   while (read(acks[0], &got, sizeof(got)) == sizeof(got)) last = got;
   close(acks[0]);
   ASSERT_TRUE(WIFSIGNALED(status));
   ASSERT_GE(last, 150);
   for (int i = 0; i <= last; ++i) {
-    std::string name = "V" + std::to_string(i);
-    EXPECT_EQ(name + std::string(static_cast<size_t>(i % 40), '+'), ReadValue(name));
+    EXPECT_EQ(TextFor("V", i), ReadValue("V" + std::to_string(i)));
   }
   // The store still takes writes.
   EXPECT_TRUE(WriteValue("After", "1"));

@@ -186,6 +186,27 @@ TEST_F(MessageLoopTest, TimersFireInsideANestedWaitAndCoalesce) {
   KillTimer(nullptr, timer);
 }
 
+TEST_F(MessageLoopTest, WindowTimersReachTheWindowUntilItGoes) {
+  ScopedFakeClock clock;
+  HWND timed = CreateWindowExA(0, "NoteWindow", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                               nullptr);
+  ASSERT_NE(0u, SetTimer(timed, 7, 100, nullptr));
+  ASSERT_NE(0u, SetTimer(timed, 7, 20, nullptr));  // the same id replaces the timer
+  std::vector<WPARAM> ids;
+  MSG message;
+  for (int i = 0; i < 5; ++i) {
+    clock.clock().Advance(20);
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_TIMER && message.hwnd == timed) ids.push_back(message.wParam);
+    }
+  }
+  EXPECT_EQ(std::vector<WPARAM>(5, 7), ids);
+  DestroyWindow(timed);
+  EXPECT_FALSE(KillTimer(timed, 7));  // went with the window
+  clock.clock().Advance(100);
+  EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
 // Keyboard and CBT hooks record what they see in these.
 std::vector<std::string> g_hooked;
 HHOOK g_first = nullptr;
