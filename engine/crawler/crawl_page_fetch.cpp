@@ -22,7 +22,7 @@
 #include "engine/http/http_client.h"
 #include "engine/http/page_data.h"
 #include "engine/http/transfer_stats.h"
-#include "platform/inet/last_error.h"
+#include "platform/inet/inet_errors.h"
 
 namespace {
 
