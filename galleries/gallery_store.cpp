@@ -97,8 +97,9 @@ bool CGallery::IsNameTaken(const std::string& file_name, const std::string& path
   if (GetEntryKindBelow(FolderPath(), ToFileSystemSeparators(file_name)) != EntryKind::kNone) {
     return true;
   }
-  // A link on the way counts as taken; so does a name the gallery holds
-  // (ignoring case) whose file is still there.
+  // What lies behind a link on the way counts as taken too (nothing is ever
+  // written there: the folders are made without passing links); so does a
+  // name the gallery holds (ignoring case) whose file is still there.
   if (GetEntryKind(path) != EntryKind::kNone) return true;
   CPicture* held = FindPictureByName(file_name);
   return held != nullptr && !held->IsDeleted() && PictureFileExists(TextOf(held->GetFileName()));
