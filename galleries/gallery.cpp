@@ -10,6 +10,7 @@
 #include "galleries/gallery_folder.h"
 #include "galleries/gallery_name.h"
 #include "galleries/gallery_text.h"
+#include "galleries/gallery_txt_import.h"
 #include "galleries/picture.h"
 #include "galleries/safe_name.h"
 
@@ -146,9 +147,13 @@ bool CGallery::BindFolder(const std::string& location, const std::string& folder
   const std::string folder = FolderPath();
   if (GetEntryKind(folder) != EntryKind::kFolder) return false;
   std::string xml = FindFirstXmlFile(folder);
-  // Without description file the gallery's pictures are its folder's
-  // picture files.
-  if (xml.empty()) return true;
+  if (xml.empty()) {
+    // Without description file or a convertible older list, the gallery's
+    // pictures are its folder's picture files.
+    if (!import_list || !ImportGalleryTxt(location, folder_name)) return true;
+    xml = FindFirstXmlFile(folder);
+    if (xml.empty()) return false;
+  }
   xml_name_ = xml;
   has_xml_ = true;
   return true;

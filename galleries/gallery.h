@@ -182,6 +182,7 @@ class CGallery : public IGallery, public IGalleryPictures, public IXmlPersist {
   PictureMap pictures_;
   std::map<std::string, CPicture*, NameLessIgnoringCase> purge_queue_;
   FILETIME xml_time_ = {0, 0};
+  bool xml_time_known_ = false;  // xml_time_ was read after a read or write
   bool content_pending_ = false;
   uint32_t purged_count_ = 0;
   bool deleted_ = false;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr char kRootXPath[] = "//child::gdf:gallery[position()=1]";
-
 // An element's text, or false when the element is absent.
 bool ReadChildText(const XmlNode* parent, const char* xpath, std::string* text) {
   std::unique_ptr<XmlNode> child = SelectXmlChildNode(parent, xpath);
@@ -56,7 +54,7 @@ bool CGallery::OpenGalleryXml() {
   if (xml_name_.empty() || !LoadXmlFile(document.get(), FolderPath() + "/" + xml_name_)) {
     return false;
   }
-  std::unique_ptr<XmlNode> root = SelectXmlNode(document.get(), kRootXPath);
+  std::unique_ptr<XmlNode> root = SelectXmlNode(document.get(), kGalleryRootXPath);
   if (!root) return false;
   const bool read = ReadXml(root.get());
   content_pending_ = false;
@@ -67,7 +65,9 @@ bool CGallery::OpenGalleryXml() {
 bool CGallery::UpdateXmlFileTime() {
   auto lock = Guard();
   if (xml_name_.empty()) return false;
-  return GetFileWriteTime((FolderPath() + "/" + xml_name_).c_str(), &xml_time_);
+  if (!GetFileWriteTime((FolderPath() + "/" + xml_name_).c_str(), &xml_time_)) return false;
+  xml_time_known_ = true;
+  return true;
 }
 
 bool CGallery::ReadXml(const XmlNode* root) {

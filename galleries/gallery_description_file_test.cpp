@@ -16,12 +16,11 @@ namespace {
 
 using testing_support::TempDir;
 
-const char kHead[] =
-    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
-    "<?xml-stylesheet href=\"http://snapvine.invalid/gallery.xsl\" type=\"text/xsl\"?>\r\n";
+const std::string kHead = std::string(kGalleryXmlDeclarationLine) + kGalleryStyleSheetLine;
 
 std::string Root(const std::string& name) {
-  return "<gallery xmlns=\"urn:snapvine:gallery\" name=\"" + name + "\" type=\"gallery\">\r\n";
+  return std::string("<gallery xmlns=\"") + kGalleryNamespace + "\" name=\"" + name +
+         "\" type=\"gallery\">\r\n";
 }
 
 TEST(GalleryDescriptionFile, NewGalleryWritesAnEmptyDescription) {
@@ -40,7 +39,7 @@ TEST(GalleryDescriptionFile, GoldenTextReadsBackEqual) {
   TempDir location;
   ASSERT_TRUE(location.WriteFile(
       "cats/cats.xml",
-      std::string(kHead) + Root("cats") +
+      kHead + Root("cats") +
           "<description>\r\n<category>Animals &amp; more</category>\r\n<keyword>cat</keyword>\r\n"
           "<keyword></keyword>\r\n<comments>caf&#233;</comments>\r\n<creator>me</creator>\r\n"
           "</description>\r\n</gallery>\r\n"));
@@ -74,7 +73,7 @@ TEST(GalleryDescriptionFile, GoldenTextReadsBackEqual) {
   ASSERT_TRUE(gallery.SaveGalleryXml());
 
   const std::string golden =
-      std::string(kHead) + Root("cats") +
+      kHead + Root("cats") +
       "<description>\r\n<category>Animals &amp; more</category>\r\n<keyword>cat</keyword>\r\n"
       "<keyword></keyword>\r\n<comments>caf&#233;</comments>\r\n<creator>me</creator>\r\n"
       "</description>\r\n"
@@ -122,7 +121,7 @@ TEST(GalleryDescriptionFile, EqualDownloadElementsFoldIntoOneRecord) {
   TempDir location;
   const std::string block = "<download startpage=\"http://h/\">\r\n<options>\r\n<depth>3</depth>\r\n</options>\r\n";
   ASSERT_TRUE(location.WriteFile(
-      "g/g.xml", std::string(kHead) + Root("g") + block +
+      "g/g.xml", kHead + Root("g") + block +
                      "<file name=\"a.jpg\">\r\n<address>http://h/a.jpg</address>\r\n</file>\r\n</download>\r\n" +
                      block +
                      "<file name=\"b.jpg\">\r\n<address>http://h/b.jpg</address>\r\n</file>\r\n"

@@ -50,7 +50,9 @@ void CGallery::ReloadIfChanged(bool force) {
     content_pending_ = true;
     return;
   }
-  if (content_pending_ || !has_xml_ || deleted_) return;
+  // A description file that was never read or written (a listed folder in
+  // which a download has just begun) has no time to compare yet.
+  if (content_pending_ || !has_xml_ || !xml_time_known_ || deleted_) return;
   const FILETIME kept = xml_time_;
   if (!UpdateXmlFileTime()) {
     DeleteGalleryFiles(false, true);

@@ -85,6 +85,43 @@ TEST_F(GalleryLoading, FolderWithoutDescriptionFileListsItsPictureFiles) {
   EXPECT_FALSE(location_.Exists("g/g.xml"));  // listing writes nothing
 }
 
+TEST_F(GalleryLoading, OlderGalleryListIsConvertedOnce) {
+  ASSERT_TRUE(location_.WriteFile("g/a.jpg", "x"));
+  ASSERT_TRUE(location_.WriteFile("g/b.jpg", "x"));
+  ASSERT_TRUE(location_.WriteFile(
+      "g/gallery.txt", "first line\n4 http://h/start.html\n1 http://h/a.jpg\n3 a.jpg\n"));
+  auto gallery = Open();
+  EXPECT_EQ(gallery->GetXmlPath(), location_.Join("g/g.xml"));
+  EXPECT_EQ(LiveNames(gallery.get()), std::vector<std::string>{"a.jpg"});
+  ASSERT_EQ(gallery->GetDownloadCount(), 1);
+  EXPECT_EQ(TextOf(gallery->GetDownload(0)->GetStartPage()), "http://h/start.html");
+  EXPECT_TRUE(location_.Exists("g/gallery.txt"));
+  // A malformed list converts to nothing: the folder is listed instead.
+  ASSERT_TRUE(location_.WriteFile("m/a.jpg", "x"));
+  ASSERT_TRUE(location_.WriteFile("m/gallery.txt", "first\n5 what\n"));
+  auto listed = Open("m");
+  EXPECT_EQ(listed->GetXmlPath(), "");
+  EXPECT_EQ(LiveNames(listed.get()), std::vector<std::string>{"a.jpg"});
+}
+
+TEST_F(GalleryLoading, DownloadBegunInAListedFolderWritesItsFirstDescriptionFile) {
+  ASSERT_TRUE(location_.WriteFile("g/old.jpg", "x"));
+  auto gallery = Open();
+  CCrawlOptions options;
+  ASSERT_NE(gallery->BeginDownload("http://h/start.html", &options), nullptr);
+  // No description file exists yet: that is no sign of the gallery's end.
+  gallery->ReloadIfChanged(false);
+  EXPECT_FALSE(gallery->IsDeleted());
+  ASSERT_TRUE(gallery->SaveGalleryXml());
+  EXPECT_EQ(gallery->GetXmlPath(), location_.Join("g/g.xml"));
+  const std::string text = location_.ReadFile("g/g.xml");
+  EXPECT_NE(text.find("<file name=\"old.jpg\">"), std::string::npos);
+  EXPECT_NE(text.find("startpage=\"http://h/start.html\""), std::string::npos);
+  gallery->ReloadIfChanged(false);
+  EXPECT_FALSE(gallery->IsDeleted());
+  EXPECT_EQ(gallery->GetPictureCount(), 1u);
+}
+
 TEST_F(GalleryLoading, ForcedReloadOfAListedFolderPurgesGoneFilesAndAddsNewOnes) {
   ASSERT_TRUE(location_.WriteFile("g/a.jpg", "x"));
   ASSERT_TRUE(location_.WriteFile("g/b.jpg", "x"));

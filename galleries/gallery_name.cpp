@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/common/link_info.h"
+#include "galleries/gallery_format.h"
 #include "galleries/safe_name.h"
 
 namespace {
@@ -82,17 +83,5 @@ std::string RemoveUrlUserInfo(const std::string& url) {
 }
 
 std::string RecordableUrl(const std::string& url) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : RemoveUrlUserInfo(url)) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 1 && u < 32) {
-      out += '%';
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return EscapeUrlControls(RemoveUrlUserInfo(url));
 }

@@ -29,8 +29,8 @@ std::string GalleryNameFromParts(const char* host, const char* path);
 std::string RemoveUrlUserInfo(const std::string& url);
 
 // The form in which an address is recorded in a gallery's description file:
-// without user info, and with the control bytes 1 to 31, which XML cannot
-// hold, percent-encoded.
+// without user info, and with its control bytes, which XML cannot hold,
+// percent-encoded (EscapeUrlControls).
 std::string RecordableUrl(const std::string& url);
 
 // "" for null; the host of an http or https authority without its user info.

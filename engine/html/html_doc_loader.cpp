@@ -5,11 +5,14 @@
 #include <string>
 
 #include "platform/base/kernel.h"
+#include "platform/com/com.h"
 #include "platform/html/charset.h"
+#include "platform/win/message_pump.h"
 
 CHtmlDocLoader::CHtmlDocLoader(std::unique_ptr<html::Document> document, Waiter waiter)
     : document_(std::move(document)), waiter_(std::move(waiter)) {
-  if (!document_) return;
+  com_initialised_ = SUCCEEDED(CoInitialize(nullptr));
+  if (!document_ || !com_initialised_) return;
   document_->SetHost(this);
   document_->OnAmbientPropertyChange(html::kDispidAmbientUserMode);
   document_->OnAmbientPropertyChange(html::kDispidAmbientDlControl);
@@ -42,6 +45,8 @@ void CHtmlDocLoader::Destroy() {
   if (document_ && advised_) document_->SetHost(nullptr);
   advised_ = false;
   document_.reset();
+  if (com_initialised_) CoUninitialize();
+  com_initialised_ = false;
   delete this;
 }
 
@@ -63,5 +68,11 @@ void CHtmlDocLoader::OnPropertyChanged(int dispid) {
 
 CHtmlDocLoader* CreateHtmlDocLoader() {
   auto document = std::make_unique<html::Document>("about:blank");
-  return new (std::nothrow) CHtmlDocLoader(std::move(document), {nullptr, [](DWORD ms) { Sleep(ms); }});
+  CHtmlDocLoader* loader = new (std::nothrow) CHtmlDocLoader(
+      std::move(document), {[] { PumpPendingMessages(); }, [](DWORD ms) { Sleep(ms); }});
+  if (loader != nullptr && !loader->initialised()) {
+    loader->Destroy();
+    return nullptr;
+  }
+  return loader;
 }

@@ -37,10 +37,12 @@ class CHtmlDocLoader : private html::DocumentHost {
   // taken as it is.
   static constexpr int kInteractivePasses = 100;
 
-  // Hosts `document` (tests give one that scripts its ready states) and
-  // announces the ambient properties to it. CreateHtmlDocLoader is the usual
+  // Joins the calling thread's COM apartment, hosts `document` (tests give
+  // one that scripts its ready states) and announces the ambient properties
+  // to it. Usable only when initialised(). CreateHtmlDocLoader is the usual
   // way in.
   CHtmlDocLoader(std::unique_ptr<html::Document> document, Waiter waiter);
+  bool initialised() const { return com_initialised_ && advised_; }
 
   // Loads NUL-terminated page text (bytes as downloaded: decoded to UTF-8 by
   // byte-order mark, a meta charset, else windows-1252). The document is
@@ -52,7 +54,8 @@ class CHtmlDocLoader : private html::DocumentHost {
   virtual bool Load(const char* html);
   // The document, for reading; owned by the loader.
   virtual html::Document* GetDocument();
-  // Ends the hosting and deletes the loader.
+  // Ends the hosting, leaves the apartment when this loader joined it, and
+  // deletes the loader.
   virtual void Destroy();
 
   // The ready state last reported by the document.
@@ -68,13 +71,15 @@ class CHtmlDocLoader : private html::DocumentHost {
 
   std::unique_ptr<html::Document> document_;
   bool advised_ = false;
+  bool com_initialised_ = false;
   int ready_state_ = html::kReadyStateUninitialized;
   Waiter waiter_;
 };
 
-// A loader hosting a fresh document at "about:blank", waiting with Sleep and
-// no message pump (the document completes within Load, so the wait never
-// runs); null when it cannot be made.
+// A loader hosting a fresh document at "about:blank" that waits by
+// dispatching the thread's waiting messages and sleeping (the document
+// completes within Load, so the wait never runs); null when it cannot be
+// made.
 CHtmlDocLoader* CreateHtmlDocLoader();
 
 // Destroys a loader held in a std::unique_ptr.

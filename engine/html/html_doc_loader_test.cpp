@@ -4,6 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+
+#include "platform/com/com.h"
 
 namespace {
 
@@ -50,6 +53,20 @@ TEST(HtmlDocLoader, HostsTheDocumentWithEverythingSwitchedOff) {
   ASSERT_TRUE(loader->Load("<a href=x.html>x</a>"));
   EXPECT_EQ(loader->ready_state(), html::kReadyStateComplete);
   EXPECT_EQ(doc->Anchors()[0]->Href(), "about:blankx.html");
+}
+
+TEST(HtmlDocLoader, JoinsTheThreadsApartmentForItsLifetime) {
+  bool before = true, during = false, after = true;
+  std::thread([&] {
+    before = IsComInitialized();
+    CHtmlDocLoader* loader = CreateHtmlDocLoader();
+    during = loader != nullptr && IsComInitialized();
+    if (loader != nullptr) loader->Destroy();
+    after = IsComInitialized();
+  }).join();
+  EXPECT_FALSE(before);
+  EXPECT_TRUE(during);
+  EXPECT_FALSE(after);
 }
 
 TEST(HtmlDocLoader, ACompleteDocumentNeedsNoWait) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/common/trace.h"
@@ -242,6 +243,28 @@ TEST_F(BrowserDocumentTest, CollectsNothingWhenNoTreeIsWanted) {
   std::optional<std::string> text = "stale";
   EXPECT_TRUE(parser.ParseBrowserDocument(&doc, nullptr, &text));
   EXPECT_FALSE(text.has_value());
+}
+
+// The crawler parses on its own thread while the browser's thread parses the
+// shown document: parsers share nothing.
+TEST(PageParserThreaded, ParsersOnSeveralThreadsAgree) {
+  std::string page = "<base href=/b/><a href=x.html>x</a><img src=\"caf\xC3\xA9.gif\">";
+  Lines expected = {"0 http://h/d/", "  0 http://h/b/x.html", "  1 http://h/b/caf%C3%83%C2%A9.gif"};
+  std::vector<Lines> results(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < results.size(); ++t) {
+    threads.emplace_back([&page, &results, t] {
+      CPageParser parser;
+      if (!parser.Init()) return;
+      for (int i = 0; i < 50; ++i) {
+        std::unique_ptr<CLinkNode> tree;
+        if (!parser.ParsePage("http://h/d/", page.c_str(), &tree, nullptr)) return;
+        results[t] = Shape(tree);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const Lines& result : results) EXPECT_EQ(result, expected);
 }
 
 TEST(PageParserHostile, MalformedPagesNeverBreakTheParser) {

@@ -187,7 +187,12 @@ std::string Document::BaseUrl() const {
   bool own_is_absolute = CombineUrl(url_, "", &own);
   if (href != nullptr) {
     std::string value = EscapeUrlText(CleanUrlValue(*href));
-    if (!CombineUrl(url_, value, &base_url_)) relative_base_ = value;
+    std::string check;
+    if (!CombineUrl(url_, value, &base_url_)) {
+      relative_base_ = value;
+    } else if (!CombineUrl(base_url_, "", &check)) {
+      base_url_.clear();  // not a URL anything can be resolved against: ignored
+    }
   }
   if (base_url_.empty() && relative_base_.empty() && own_is_absolute) base_url_ = own;
   base_valid_ = true;

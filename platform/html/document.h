@@ -85,7 +85,7 @@ class Document {
   Node* Html() const;
   Node* Head() const;
   Node* Body() const;
-  std::unique_ptr<Node> CreateElement(std::string_view tag) ;
+  std::unique_ptr<Node> CreateElement(std::string_view tag);
   std::unique_ptr<Node> CreateText(std::string text);
 
   // Collections, in document order: every element; the a, img, area, and

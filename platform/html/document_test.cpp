@@ -45,6 +45,8 @@ TEST(Document, ResolvesAddresses) {
       {"http://h/d/p.html", "<a href='caf\xC3\xA9 1.html'>", "http://h/d/caf%C3%A9%201.html"},
       {"http://h/d/p.html", "<base href=http://b/e/><a href=x>", "http://b/e/x"},
       {"http://h/d/p.html", "<base href=/e/><a href=x>", "http://h/e/x"},
+      {"http://h/d/p.html", "<base href=http://><a href=x>", "http://h/d/x"},
+      {"http://h/d/p.html", "<base href=mailto:x@y><a href=x>", "http://h/d/x"},
       {"http://h/d/p.html", "<a href=mailto:me@h>", "mailto:me@h"},
       {"http://h/d/p.html", "<a href=\"javascript:go()\">", "javascript:go()"},
       {"http://h/d/p.html", "<a href=''>", ""},
@@ -120,6 +122,23 @@ TEST(Document, KeepsFormValues) {
   option->SetTextContent("png");
   select->AppendChild(std::move(option));
   EXPECT_EQ(select->Options()[1]->OptionText(), "png");
+}
+
+TEST(Document, RefusesChildrenThatCannotGoThere) {
+  Document doc;
+  Document other;
+  doc.Load("<p>x");
+  Node* body = doc.Body();
+  EXPECT_EQ(body->AppendChild(nullptr), nullptr);
+  EXPECT_EQ(body->AppendChild(other.CreateElement("div")), nullptr);
+  auto outer = doc.CreateElement("div");
+  Node* inner = outer->AppendChild(doc.CreateElement("span"));
+  ASSERT_NE(inner, nullptr);
+  Node* outer_node = outer.get();
+  EXPECT_EQ(inner->AppendChild(std::move(outer)), nullptr);  // would hold itself
+  ASSERT_EQ(outer.get(), outer_node);                        // and stays the caller's
+  EXPECT_EQ(doc.Body()->AppendChild(std::move(outer)), outer_node);
+  EXPECT_EQ(doc.Body()->InnerHtml(), "<p>x</p><div><span></span></div>");
 }
 
 TEST(Document, FramesHoldDocumentsGivenToThem) {

@@ -87,15 +87,18 @@ void Node::AdoptChild(std::unique_ptr<Node> child) {
   children_.push_back(std::move(child));
 }
 
-Node* Node::AppendChild(std::unique_ptr<Node> child) {
+Node* Node::AppendChild(std::unique_ptr<Node>&& child) {
   return InsertChild(children_.size(), std::move(child));
 }
 
-Node* Node::InsertChild(size_t index, std::unique_ptr<Node> child) {
+Node* Node::InsertChild(size_t index, std::unique_ptr<Node>&& child) {
   if (!child || child->document_ != document_ || child->parent_ != nullptr ||
       child->type_ == NodeType::kDocument || type_ == NodeType::kText ||
       type_ == NodeType::kComment) {
     return nullptr;
+  }
+  for (const Node* ancestor = this; ancestor != nullptr; ancestor = ancestor->parent_) {
+    if (ancestor == child.get()) return nullptr;
   }
   Node* added = child.get();
   child->parent_ = this;

@@ -62,9 +62,11 @@ class Node {
   void RemoveAttribute(std::string_view name);
 
   // Tree changes. Each collapses the document's selection. A child must come
-  // from this node's document and have no parent; null is refused.
-  Node* AppendChild(std::unique_ptr<Node> child);
-  Node* InsertChild(size_t index, std::unique_ptr<Node> child);
+  // from this node's document, have no parent and not hold this node; others
+  // (and null) are refused: the call answers null and the caller keeps the
+  // child.
+  Node* AppendChild(std::unique_ptr<Node>&& child);
+  Node* InsertChild(size_t index, std::unique_ptr<Node>&& child);
   std::unique_ptr<Node> RemoveChild(Node* child);
   void RemoveChildren();
 

@@ -74,6 +74,11 @@ bool NextCompletion(DWORD_PTR context, Delivered* out, int timeout_ms = 2000) {
 class WinInetThreaded : public ::testing::Test {
  protected:
   void SetUp() override {
+    {
+      // Events a previous test's closed handles delivered before their close.
+      std::lock_guard<std::mutex> lock(events_mu);
+      events.clear();
+    }
     session_ = InternetOpenA("Web", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr,
                              INTERNET_FLAG_ASYNC);
     ASSERT_NE(session_, nullptr);

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "galleries/gallery.h"
+#include "galleries/gallery_collection.h"
+#include "galleries/gallery_text.h"
+#include "galleries/picture.h"
+#include "testing/fake_crawl_page.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using testing_support::FakeCrawlPage;
+using testing_support::TempDir;
+
+TEST(GalleryFileName, FromAddressTypeAndAttempt) {
+  const struct {
+    const char* url;
+    int type;
+    int attempt;
+    bool keep;
+    const char* name;
+  } cases[] = {
+      {"http://h/photos/cat.jpg", 2, 0, false, "cat.jpg"},
+      {"http://h/photos/cat.jpg", 2, 2, false, "cat(2).jpg"},
+      {"http://h/photos/cat.jpg", 2, 99, false, "cat(99).jpg"},
+      {"http://h/show.php?id=3", 2, 0, false, "show.php.jpg"},
+      {"http://h/IMG.PNG", 4, 0, false, "IMG.PNG.png"},
+      {"http://h/IMG.JPEG", 2, 0, false, "IMG.JPEG"},
+      {"http://h/a.GIF", 3, 0, false, "a.GIF"},
+      {"http://h/a.bmp", 5, 0, false, "a.bmp"},
+      {"http://h/", 2, 0, false, "index.htm.jpg"},
+      {"http://h", 2, 2, false, "index(2).htm.jpg"},
+      {"http://h/noext", 3, 2, false, "noext(2).gif"},
+      {"http://h/a:b?c", 0, 0, false, "a-b"},
+      {"http://h/x/a%3Ab*c.jpg", 2, 0, false, "a%3Ab-c.jpg"},
+      {"http://h/dir/", 2, 0, false, "dir.jpg"},
+      {"http://h/a/b/c.gif", 3, 0, true, "a\\b\\c.gif"},
+      {"http://h/a/b/c.gif", 3, 0, false, "c.gif"},
+      {"http://h/a/../../../../.config/x.jpg", 2, 0, true, "a\\.config\\x.jpg"},
+      {"http://h/./x.jpg", 2, 0, true, "x.jpg"},
+      {"http://h//a//b.jpg", 2, 0, true, "a\\b.jpg"},
+      {"http://h/a/..", 0, 0, false, ""},  // ".." names no file
+      {"ftp://h/x.jpg", 2, 0, false, "index.htm.jpg"},
+  };
+  for (const auto& c : cases) {
+    FakeCrawlPage page(c.url, "", c.type);
+    EXPECT_EQ(CGallery::MakePictureFileName(&page, c.attempt, c.keep), c.name) << c.url;
+  }
+  std::string deep = "http://h";
+  for (int i = 0; i < 25; ++i) deep += "/d" + std::to_string(i);
+  FakeCrawlPage page(deep + "/p.gif", "", 3);
+  std::string expected;
+  for (int i = 5; i < 25; ++i) expected += "d" + std::to_string(i) + "\\";
+  EXPECT_EQ(CGallery::MakePictureFileName(&page, 0, true), expected + "p.gif");
+}
+
+class GalleryStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(collection_.SetLocation(location_.Path()));
+    gallery_ = collection_.FindOrCreateGalleryForUrl("http://h/cats.html");
+    ASSERT_NE(gallery_, nullptr);
+  }
+  TempDir location_;
+  CGalleryCollection collection_;
+  CGallery* gallery_ = nullptr;
+};
+
+TEST_F(GalleryStore, SameNamesGetNumbersUpTo99) {
+  FakeCrawlPage first("http://a/photos/cat.jpg", "http://h/cats.html");
+  CPicture* stored = gallery_->StorePicture(&first, false);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(TextOf(stored->GetFileName()), "cat.jpg");
+  EXPECT_EQ(TextOf(stored->GetReferer()), "http://h/cats.html");
+  for (int n = 2; n <= 99; ++n) {
+    FakeCrawlPage page("http://b" + std::to_string(n) + "/cat.jpg", "");
+    CPicture* p = gallery_->StorePicture(&page, false);
+    ASSERT_NE(p, nullptr) << n;
+    EXPECT_EQ(TextOf(p->GetFileName()), "cat(" + std::to_string(n) + ").jpg");
+  }
+  FakeCrawlPage last("http://c/cat.jpg", "");
+  EXPECT_EQ(gallery_->StorePicture(&last, false), nullptr);
+  EXPECT_EQ(gallery_->GetPictureCount(), 99u);
+}
+
+TEST_F(GalleryStore, StoredPictureIsKnownUntilItsFileGoes) {
+  FakeCrawlPage page("http://user:pw@a/p.jpg", "http://user:pw@h/cats.html");
+  page.SetSize(120, 80);
+  EXPECT_FALSE(gallery_->HasPictureFor(&page));
+  CPicture* stored = gallery_->StorePicture(&page, false);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(TextOf(stored->GetAddress()), "http://a/p.jpg");  // no password on disk
+  EXPECT_EQ(TextOf(stored->GetReferer()), "http://h/cats.html");
+  EXPECT_EQ(stored->GetWidth(), 120);
+  EXPECT_TRUE(gallery_->HasPictureFor(&page));
+  EXPECT_EQ(location_.ReadFile("cats/p.jpg"), "data");
+  EXPECT_EQ(location_.ReadFile("cats/cats.xml").find("pw"), std::string::npos);
+  ASSERT_EQ(unlink(location_.Join("cats/p.jpg").c_str()), 0);
+  EXPECT_FALSE(gallery_->HasPictureFor(&page));
+  // Stored again under its old name; the stale record gives way.
+  CPicture* again = gallery_->StorePicture(&page, false);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(TextOf(again->GetFileName()), "p.jpg");
+  EXPECT_TRUE(stored->IsDeleted());
+  EXPECT_EQ(gallery_->GetPictureCount(), 1u);
+}
+
+TEST_F(GalleryStore, KeepFoldersStaysInsideAndNeverWritesThroughLinks) {
+  TempDir outside;
+  ASSERT_EQ(symlink(outside.Path().c_str(), location_.Join("cats/out").c_str()), 0);
+  FakeCrawlPage small("http://h/a/b/c.gif", "", 3, "GIF");
+  CPicture* stored = gallery_->StorePicture(&small, true);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(TextOf(stored->GetFileName()), "a\\b\\c.gif");
+  EXPECT_EQ(location_.ReadFile("cats/a/b/c.gif"), "GIF");
+  FakeCrawlPage climbing("http://h/../../x.jpg", "");
+  CPicture* inside = gallery_->StorePicture(&climbing, true);
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(TextOf(inside->GetFileName()), "x.jpg");
+  FakeCrawlPage through_link("http://h/out/y.jpg", "");
+  EXPECT_EQ(gallery_->StorePicture(&through_link, true), nullptr);
+  EXPECT_FALSE(outside.Exists("y.jpg"));
+  // A dangling link named like the picture is taken, not written through.
+  ASSERT_EQ(symlink(outside.Join("z.jpg").c_str(), location_.Join("cats/z.jpg").c_str()), 0);
+  FakeCrawlPage dangling("http://h/z.jpg", "");
+  CPicture* beside = gallery_->StorePicture(&dangling, false);
+  ASSERT_NE(beside, nullptr);
+  EXPECT_EQ(TextOf(beside->GetFileName()), "z(2).jpg");
+  EXPECT_FALSE(outside.Exists("z.jpg"));
+}
+
+TEST_F(GalleryStore, NothingIsStoredIntoADeletedGallery) {
+  FakeCrawlPage page("http://h/p.jpg", "http://h/cats.html");
+  collection_.SetDownloadGallery(gallery_);
+  collection_.DeleteGallery(false, gallery_);
+  EXPECT_EQ(collection_.StoreResource(&page), nullptr);
+  EXPECT_EQ(gallery_->StorePicture(&page, false), nullptr);
+  EXPECT_FALSE(location_.Exists("cats"));
+  EXPECT_FALSE(location_.Exists("cats.Deleted.0"));
+}
+
+// Another program's half-written description file makes the reload fail:
+// the gallery is retired and nothing overwrites what the file holds.
+TEST_F(GalleryStore, StoringAfterAFailedReloadStoresNothing) {
+  collection_.SetDownloadGallery(gallery_);
+  FakeCrawlPage first("http://h/first.jpg", "");
+  ASSERT_NE(collection_.StoreResource(&first), nullptr);
+  const std::string half = location_.ReadFile("cats/cats.xml").substr(0, 200);
+  ASSERT_TRUE(location_.WriteFile("cats/cats.xml", half));
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, location_.Join("cats/cats.xml").c_str(), times, 0), 0);
+  FakeCrawlPage second("http://h/second.jpg", "");
+  EXPECT_EQ(collection_.StoreResource(&second), nullptr);
+  EXPECT_TRUE(gallery_->IsDeleted());
+  EXPECT_EQ(collection_.FindGallery("cats"), nullptr);
+  EXPECT_EQ(location_.ReadFile("cats/cats.xml"), half);
+  EXPECT_FALSE(location_.Exists("cats/second.jpg"));
+  EXPECT_TRUE(location_.Exists("cats/first.jpg"));
+}
+
+TEST_F(GalleryStore, ReferringPageNamesTheGalleryWithoutADownloadGallery) {
+  FakeCrawlPage page("http://x/p.jpg", "http://h/dogs/index.html");
+  EXPECT_FALSE(collection_.IsAlreadyStored(&page));
+  EXPECT_EQ(collection_.FindGallery("dogs-index"), nullptr);  // not made by asking
+  CPicture* stored = collection_.StoreResource(&page);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetGallery()->GetName(), "dogs-index");
+  EXPECT_TRUE(collection_.IsAlreadyStored(&page));
+  EXPECT_EQ(collection_.StoreResource(&page), nullptr);
+  FakeCrawlPage orphan("http://x/q.jpg", "");
+  EXPECT_EQ(collection_.StoreResource(&orphan), nullptr);
+}
+
+// The download job's thread stores while the user-interface thread walks,
+// refreshes and reads the galleries.
+TEST(GalleryCollectionThreaded, StoringWhileTheInterfaceWalksAndRefreshes) {
+  TempDir location;
+  CGalleryCollection collection;
+  ASSERT_TRUE(collection.SetLocation(location.Path()));
+  CGallery* gallery = collection.FindOrCreateGalleryForUrl("http://h/run.html");
+  ASSERT_NE(gallery, nullptr);
+  collection.SetDownloadGallery(gallery);
+  constexpr int kPictures = 1000;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 0; i < kPictures; ++i) {
+      FakeCrawlPage page("http://h/p/" + std::to_string(i) + ".jpg", "http://h/run.html");
+      if (!collection.IsAlreadyStored(&page)) collection.StoreResource(&page);
+    }
+    done = true;
+  });
+  uint32_t walked = 0;
+  while (!done) {
+    collection.Refresh(false);
+    for (CPicture* p = collection.FirstPicture(gallery); p; p = collection.NextPicture(p)) {
+      walked += TextOf(p->GetFileName()).empty() ? 0 : 1;
+    }
+    gallery->GetPictureCount();
+    gallery->GetXmlPath();
+    collection.HasPictures();
+    // The interface thread is not a busy loop; give the worker the mutex.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  worker.join();
+  collection.ClearDownloadGallery();
+  EXPECT_EQ(gallery->GetPictureCount(), static_cast<uint32_t>(kPictures));
+  EXPECT_FALSE(gallery->IsDeleted());
+  // Everything stored is in the description file.
+  CGalleryCollection reader;
+  ASSERT_TRUE(reader.SetLocation(location.Path()));
+  EXPECT_EQ(reader.FindGallery("run")->GetPictureCount(), static_cast<uint32_t>(kPictures));
+}
+
+}  // namespace
