@@ -78,9 +78,9 @@ const char* ExtensionOf(int type) {
   }
 }
 
-// A safe file name for a picture URL: its last path segment, without query,
-// made of letters, digits, '.', '-' and '_' only, never starting with '.'.
-std::string PictureName(const char* url, int type) {
+}  // namespace
+
+std::string PictureFileName(const char* url, int type) {
   std::string text = url;
   text = text.substr(0, text.find_first_of("?#"));
   text = text.substr(text.rfind('/') + 1);
@@ -95,6 +95,8 @@ std::string PictureName(const char* url, int type) {
   if (name.find('.') == std::string::npos) name += std::string(".") + ExtensionOf(type);
   return name;
 }
+
+namespace {
 
 // Prints every page's end and saves the wanted pictures.
 class SavingListener : public ICrawlerListener {
@@ -129,7 +131,7 @@ class SavingListener : public ICrawlerListener {
             ReasonText(reason));
       return;
     }
-    std::string name = PictureName(page->GetUrl(), type);
+    std::string name = PictureFileName(page->GetUrl(), type);
     std::string path = options_.out_dir + "/" + name;
     struct stat info;
     for (int n = 2; used_.count(path) != 0 || stat(path.c_str(), &info) == 0; ++n) {

@@ -39,6 +39,12 @@ struct CrawlSummary {
 bool ParseCrawlArguments(int argc, const char* const* argv, CrawlProgramOptions* options,
                          std::string* error);
 
+// The file name a picture is saved under: the URL's last path segment
+// without query, every character but letters, digits, '.', '-' and '_'
+// replaced by '_', leading dots dropped, "picture" when nothing is left, and
+// the type's extension added when it has none. Never a path.
+std::string PictureFileName(const char* url, int type);
+
 // Runs one crawl on the calling thread; writes the crawl log and one line per
 // finished page to `out` (unless quiet) and returns the counts. False when
 // the output folder cannot be made or the page parser cannot start.
