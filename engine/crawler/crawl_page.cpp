@@ -1,5 +1,7 @@
 #include "engine/crawler/crawl_page.h"
 
+#include <strings.h>
+
 #include <vector>
 
 #include "engine/common/crawl_options.h"
@@ -9,8 +11,6 @@
 #include "engine/crawler/skip_reason.h"
 #include "engine/http/page_data.h"
 #include "engine/http/transfer_stats.h"
-
-#include <strings.h>
 
 namespace {
 

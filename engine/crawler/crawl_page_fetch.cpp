@@ -22,7 +22,7 @@
 #include "engine/http/http_client.h"
 #include "engine/http/page_data.h"
 #include "engine/http/transfer_stats.h"
-#include "platform/inet/inet_errors.h"
+#include "platform/base/last_error.h"
 
 namespace {
 

@@ -40,9 +40,10 @@ class ICrawler {
   // Crawls from the marked links of a link tree; returns when the crawl is
   // over. Called once per crawler.
   virtual void StartFromLinks(const CLinkNode* tree) = 0;
-  // Ends a running crawl from another thread and returns once it has ended.
-  // A stop before the crawl started waits up to 6.4 s for it to start and is
-  // kept: a crawl that starts later returns at once.
+  // Ends a running crawl from another thread (never from the crawling
+  // thread) and returns once it has ended. A stop before the crawl started
+  // waits up to 6.4 s for it to start and is kept: a crawl that starts later
+  // returns at once. Returns at once when the crawl is over.
   virtual void StopCrawl() = 0;
   // The pages whose download started and has not finished; crawling thread.
   virtual const CPageSet& GetActivePages() const = 0;
@@ -117,12 +118,12 @@ class CCrawler : public ICrawler, public IPageObserver {
 
   // Ends the run loop early; lives as long as the crawler.
   HANDLE run_event_;
+  // A stop was asked for; set under phase_mutex_, read on any thread.
   std::atomic<bool> stopping_{false};
-  // Guards phase_ and stop_requested_; phase_cv_ tells of phase changes.
+  // Guards phase_; phase_cv_ tells of its changes.
   std::mutex phase_mutex_;
   std::condition_variable phase_cv_;
   Phase phase_ = Phase::kCreated;
-  bool stop_requested_ = false;
 };
 
 #endif  // SNAPVINE_ENGINE_CRAWLER_CRAWLER_H_

@@ -682,6 +682,32 @@ TEST(CrawlerEvents, EveryPageHearsItsEventsInOrderLastListenerFirst) {
   }
 }
 
+TEST(CrawlerResults, HtmlSizeLimitAndUnknownContent) {
+  HttpServer site;
+  site.Serve("index.html",
+             Page("<a href='small.html'>s</a><a href='large.html'>l</a><a href='odd.jpg'>o</a>"));
+  // Pages of 511999 and 512000 bytes, each linking to a picture of its own.
+  auto padded = [](const std::string& link, size_t size) {
+    std::string html = Html(link);
+    html.insert(html.size() - 14, std::string(size - html.size(), ' '));
+    return HttpResponse::Ok(html, "text/html");
+  };
+  site.Serve("small.html", padded("<img src='from-small.gif'>", 511999));
+  site.Serve("large.html", padded("<img src='from-large.gif'>", 512000));
+  site.Serve("from-small.gif", Picture(testing_support::MakeGif(5, 5)));
+  site.Serve("from-large.gif", Picture(testing_support::MakeGif(5, 5)));
+  site.Serve("odd.jpg", Picture("\x01\x02\x03 not a known kind of file"));
+  Crawl crawl;
+  crawl.Run(site.Url("index.html"));
+  std::map<std::string, std::string> fates = crawl.listener.Fates();
+  EXPECT_EQ(fates[site.Url("small.html")], "done 2");
+  EXPECT_EQ(fates[site.Url("large.html")], "done 2");
+  EXPECT_EQ(fates[site.Url("from-small.gif")], "done 0");
+  EXPECT_EQ(fates.count(site.Url("from-large.gif")), 0u);  // not parsed
+  // An unknown type is judged by the wanted extension.
+  EXPECT_EQ(fates[site.Url("odd.jpg")], "done 0");
+}
+
 TEST(CrawlerStart, UnselectedLinksAreNeverCrawled) {
   HttpServer site;
   site.Serve("a.html", Page("<a href='b.html'>b</a>"));

@@ -10,7 +10,7 @@
 #include "engine/crawler/robots_txt.h"
 #include "engine/http/http_client.h"
 #include "engine/http/page_data.h"
-#include "platform/inet/inet_errors.h"
+#include "platform/base/last_error.h"
 
 namespace {
 
