@@ -1,5 +1,6 @@
 #include "galleries/gallery_format.h"
 
+#include "platform/inet/percent_escape.h"
 #include "support/text_buffer.h"
 
 void AppendGalleryXmlHead(CTextBuffer* buffer) {
@@ -23,18 +24,5 @@ int32_t LeadingDecimal(std::string_view text) {
 }
 
 std::string EscapeUrlControls(std::string_view url) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(url.size());
-  for (char c : url) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return PercentEscapeWhere(url, [](unsigned char byte) { return byte < 0x20 || byte == 0x7F; });
 }

@@ -9,6 +9,7 @@
 #include "engine/http/page_data.h"
 #include "engine/http/request_registry.h"
 #include "platform/inet/os_version.h"
+#include "platform/inet/percent_escape.h"
 #include "platform/inet/url_cache.h"
 #include "platform/inet/url_crack.h"
 
@@ -371,7 +372,6 @@ std::atomic<int> cached_os_class{0};
 }  // namespace
 
 std::string EncodeUrlPath(const std::string& path) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (std::size_t i = 0; i < path.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(path[i]);
@@ -382,9 +382,7 @@ std::string EncodeUrlPath(const std::string& path) {
     } else if (c == '%' && i + 2 < path.size() && IsHex(path[i + 1]) && IsHex(path[i + 2])) {
       out.push_back('%');
     } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
+      AppendPercentEscape(&out, c);
     }
   }
   return out;

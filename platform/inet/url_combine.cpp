@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/inet/percent_escape.h"
+
 namespace {
 
 struct CurlUrlDeleter {
@@ -35,22 +37,7 @@ bool GetUrl(CURLU* handle, std::string* out) {
 
 }  // namespace
 
-std::string EscapeUrlText(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (MustEscape(c)) {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0x0F]);
-    } else {
-      out.push_back(ch);
-    }
-  }
-  return out;
-}
+std::string EscapeUrlText(std::string_view text) { return PercentEscapeWhere(text, &MustEscape); }
 
 bool HasUrlScheme(std::string_view url) {
   if (url.empty() || !IsAsciiAlpha(url[0])) return false;
