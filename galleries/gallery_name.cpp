@@ -5,6 +5,7 @@
 #include "engine/common/link_info.h"
 #include "galleries/gallery_format.h"
 #include "galleries/safe_name.h"
+#include "platform/base/ascii.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ std::string NameFromText(std::string_view text) {
     if (!IsNameChar(c)) c = '-';
   }
   return name;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -68,9 +59,9 @@ std::string GalleryNameFromUrl(const char* url) {
 
 std::string RemoveUrlUserInfo(const std::string& url) {
   size_t start;
-  if (StartsWithIgnoringCase(url, "http://")) {
+  if (StartsWithIgnoringAsciiCase(url, "http://")) {
     start = 7;
-  } else if (StartsWithIgnoringCase(url, "https://")) {
+  } else if (StartsWithIgnoringAsciiCase(url, "https://")) {
     start = 8;
   } else {
     return url;

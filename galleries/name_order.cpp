@@ -1,11 +1,10 @@
 #include "galleries/name_order.h"
 
+#include "platform/base/ascii.h"
+
 namespace {
 
-unsigned char Fold(char c) {
-  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return static_cast<unsigned char>(c);
-}
+unsigned char Fold(char c) { return static_cast<unsigned char>(AsciiToLower(c)); }
 
 }  // namespace
 

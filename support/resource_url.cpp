@@ -1,13 +1,8 @@
 #include "support/resource_url.h"
 
-namespace {
+#include "platform/base/ascii.h"
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
+namespace {
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -36,7 +31,7 @@ std::string Unescape(const std::string& text) {
 // the URL's decoded host and path; false when `url` is not a res: URL.
 bool ActualText(const std::string& url, std::string* text) {
   size_t colon = url.find(':');
-  if (colon == std::string::npos || LowerAscii(url.substr(0, colon)) != "res") return false;
+  if (colon == std::string::npos || AsciiLowercase(url.substr(0, colon)) != "res") return false;
   if (url.compare(colon + 1, 2, "//") != 0) return false;
   size_t host_start = colon + 3;
   size_t slash = url.find('/', host_start);
@@ -50,7 +45,7 @@ bool ActualText(const std::string& url, std::string* text) {
 }  // namespace
 
 std::string BuildResourceUrl(const std::string& module_path, const char* resource) {
-  return LowerAscii("res://" + module_path + "/" + (resource != nullptr ? resource : ""));
+  return AsciiLowercase("res://" + module_path + "/" + (resource != nullptr ? resource : ""));
 }
 
 bool IsResourceUrl(const std::string& module_path, const char* resource, const std::string& url) {

@@ -1,6 +1,6 @@
 #include "engine/common/file_type_set.h"
 
-#include "engine/common/ascii.h"
+#include "platform/base/ascii.h"
 
 namespace {
 

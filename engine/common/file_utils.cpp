@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/common/ascii.h"
+#include "platform/base/ascii.h"
 #include "platform/files/files.h"
 #include "platform/files/trash.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "engine/common/ascii.h"
+#include "platform/base/ascii.h"
 #include "engine/common/file_utils.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/common/link_info.h"
 
-#include "engine/common/ascii.h"
+#include "platform/base/ascii.h"
 
 bool SplitUrl(std::string_view url, std::optional<std::string>* host,
               std::optional<std::string>* path, std::optional<std::string>* query) {

@@ -5,21 +5,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/ascii.h"
+
 namespace {
 
 constexpr const char kUtf8[] = "UTF-8";
 constexpr const char kWindows1252[] = "WINDOWS-1252";
 constexpr size_t kPrescanLength = 1024;
 
-char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ToLower(c);
-  return out;
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
@@ -169,7 +165,7 @@ bool ReadAttribute(std::string_view text, size_t* pos, std::string* name, std::s
   name->clear();
   value->clear();
   while (i < text.size() && text[i] != '=' && text[i] != '>' && text[i] != '/' && !IsSpace(text[i])) {
-    name->push_back(ToLower(text[i++]));
+    name->push_back(AsciiToLower(text[i++]));
   }
   while (i < text.size() && IsSpace(text[i])) ++i;
   if (i < text.size() && text[i] == '=') {
@@ -177,10 +173,10 @@ bool ReadAttribute(std::string_view text, size_t* pos, std::string* name, std::s
     while (i < text.size() && IsSpace(text[i])) ++i;
     if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
       char quote = text[i++];
-      while (i < text.size() && text[i] != quote) value->push_back(ToLower(text[i++]));
+      while (i < text.size() && text[i] != quote) value->push_back(AsciiToLower(text[i++]));
       if (i < text.size()) ++i;
     } else {
-      while (i < text.size() && text[i] != '>' && !IsSpace(text[i])) value->push_back(ToLower(text[i++]));
+      while (i < text.size() && text[i] != '>' && !IsSpace(text[i])) value->push_back(AsciiToLower(text[i++]));
     }
   }
   *pos = i;
@@ -212,7 +208,7 @@ std::string ToValidUtf8(std::string_view text) {
 }
 
 std::string EncodingForLabel(std::string_view label) {
-  std::string name = Lower(Trim(label));
+  std::string name = AsciiLowercase(Trim(label));
   if (name.empty()) return "";
   for (const Label& entry : kLabels) {
     if (name == entry.label) return entry.encoding;
@@ -237,7 +233,7 @@ std::string EncodingForLabel(std::string_view label) {
 }
 
 std::string CharsetFromContentType(std::string_view content_type) {
-  std::string lower = Lower(content_type);
+  std::string lower = AsciiLowercase(content_type);
   size_t pos = 0;
   while ((pos = lower.find("charset", pos)) != std::string::npos) {
     size_t i = pos + 7;
@@ -278,7 +274,7 @@ std::string PrescanMetaCharset(std::string_view bytes) {
       i = end + 3;
       continue;
     }
-    bool is_meta = text.size() > i + 5 && Lower(text.substr(i + 1, 4)) == "meta" &&
+    bool is_meta = text.size() > i + 5 && AsciiLowercase(text.substr(i + 1, 4)) == "meta" &&
                    (IsSpace(text[i + 5]) || text[i + 5] == '/');
     bool is_tag = i + 1 < text.size() &&
                   (IsAsciiAlpha(text[i + 1]) ||

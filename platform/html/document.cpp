@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/ascii.h"
 #include "platform/html/element_kinds.h"
 #include "platform/html/tree_builder.h"
 #include "platform/inet/url_combine.h"
@@ -124,9 +125,7 @@ Node* Document::Body() const {
 }
 
 std::unique_ptr<Node> Document::CreateElement(std::string_view tag) {
-  std::string name(tag);
-  for (char& c : name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return std::make_unique<Node>(this, NodeType::kElement, std::move(name));
+  return std::make_unique<Node>(this, NodeType::kElement, AsciiLowercase(tag));
 }
 
 std::unique_ptr<Node> Document::CreateText(std::string text) {

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/ascii.h"
 #include "platform/html/document.h"
 #include "platform/html/node.h"
 
 namespace html {
 namespace {
 
-char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -120,7 +120,7 @@ size_t FindCaseless(std::string_view text, std::string_view needle, size_t from)
   if (needle.size() > text.size()) return std::string_view::npos;
   for (size_t i = from; i + needle.size() <= text.size(); ++i) {
     size_t j = 0;
-    while (j < needle.size() && ToLower(text[i + j]) == needle[j]) ++j;
+    while (j < needle.size() && AsciiToLower(text[i + j]) == needle[j]) ++j;
     if (j == needle.size()) return i;
   }
   return std::string_view::npos;
@@ -142,7 +142,7 @@ std::string TagName(const GumboElement& element) {
   for (size_t i = 0; i < piece.length; ++i) {
     char c = piece.data[i];
     if (IsSpace(c) || c == '/' || c == '>') break;
-    name.push_back(ToLower(c));
+    name.push_back(AsciiToLower(c));
   }
   return name;
 }
@@ -206,7 +206,7 @@ bool TreeBuilder::LimitNesting(std::string_view text, size_t max_depth, std::str
     name.clear();
     size_t j = name_start;
     while (j < text.size() && !IsSpace(text[j]) && text[j] != '/' && text[j] != '>') {
-      name.push_back(ToLower(text[j++]));
+      name.push_back(AsciiToLower(text[j++]));
     }
     bool self_closing;
     i = SkipTag(text, j, &self_closing);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/base/ascii.h"
 #include "platform/base/errors.h"
 
 namespace {
@@ -87,13 +88,7 @@ std::string BelowHigh(const std::string& parent_lc) {
 
 }  // namespace
 
-std::string RegistryLower(const std::string& text) {
-  std::string lower = text;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
+std::string RegistryLower(const std::string& text) { return AsciiLowercase(text); }
 
 // BEGIN (IMMEDIATE for writes) on construction, ROLLBACK unless committed.
 class RegistryHive::Transaction {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/ascii.h"
+
 namespace {
 
 constexpr std::size_t kPrefix = 256;
@@ -10,8 +12,6 @@ constexpr std::size_t kPrefix = 256;
 bool StartsWith(const unsigned char* data, std::size_t size, const char* magic, std::size_t n) {
   return size >= n && std::memcmp(data, magic, n) == 0;
 }
-
-char Lower(unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
 
 // True when a tag of `tags` starts at data[i] ('<' already matched at i).
 bool TagAt(const unsigned char* data, std::size_t size, std::size_t i) {
@@ -23,7 +23,7 @@ bool TagAt(const unsigned char* data, std::size_t size, std::size_t i) {
     std::size_t n = std::strlen(tag);
     if (i + 1 + n > size) continue;
     bool match = true;
-    for (std::size_t k = 0; k < n && match; ++k) match = Lower(data[i + 1 + k]) == tag[k];
+    for (std::size_t k = 0; k < n && match; ++k) match = AsciiToLower(static_cast<char>(data[i + 1 + k])) == tag[k];
     if (!match) continue;
     // A tag name must end there ("<br" but not "<bravo").
     if (tag[n - 1] == ' ' || tag[n - 1] == '>' || tag[n - 1] == '-' || i + 1 + n == size) return true;

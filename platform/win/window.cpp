@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ascii.h"
 #include "platform/base/kernel.h"
 #include "platform/win/hooks.h"
 #include "platform/win/message_queue.h"
@@ -62,15 +63,7 @@ WindowTable& Table() {
   return *table;
 }
 
-std::string Lower(const char* text) {
-  std::string lower = text != nullptr ? text : "";
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
-bool EqualNoCase(const std::string& a, const char* b) { return Lower(a.c_str()) == Lower(b); }
+std::string Lower(const char* text) { return AsciiLowercase(text != nullptr ? text : ""); }
 
 // Caller holds the table's lock.
 Window* Find(WindowTable& table, HWND window) {
@@ -410,8 +403,8 @@ HWND FindWindowExA(HWND parent, HWND child_after, const char* class_name, const 
   for (auto it = start; it != candidates->end(); ++it) {
     const Window* w = Find(table, *it);
     if (w == nullptr || w->destroying) continue;
-    if (class_name != nullptr && !EqualNoCase(w->class_name, class_name)) continue;
-    if (window_name != nullptr && !EqualNoCase(w->text, window_name)) continue;
+    if (class_name != nullptr && !EqualsIgnoringAsciiCase(w->class_name, class_name)) continue;
+    if (window_name != nullptr && !EqualsIgnoringAsciiCase(w->text, window_name)) continue;
     return *it;
   }
   return nullptr;

@@ -1,0 +1,21 @@
+#ifndef SNAPVINE_PLATFORM_BASE_ASCII_H_
+#define SNAPVINE_PLATFORM_BASE_ASCII_H_
+
+// Case rules that touch ASCII letters only, whatever the locale: bytes of 128
+// and above are kept and compare exactly. Names that Windows compares without
+// case (registry keys, window classes, extensions, URL schemes) use these.
+
+#include <string>
+#include <string_view>
+
+inline char AsciiToLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// `text` with its ASCII capitals made small.
+std::string AsciiLowercase(std::string_view text);
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
+
+#endif  // SNAPVINE_PLATFORM_BASE_ASCII_H_
