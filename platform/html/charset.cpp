@@ -14,7 +14,6 @@ constexpr const char kWindows1252[] = "WINDOWS-1252";
 constexpr size_t kPrescanLength = 1024;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 
 std::string_view Trim(std::string_view text) {

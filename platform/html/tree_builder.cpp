@@ -15,7 +15,6 @@ namespace html {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool OneOf(std::string_view name, std::initializer_list<std::string_view> names) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -199,7 +198,7 @@ bool TreeBuilder::LimitNesting(std::string_view text, size_t max_depth, std::str
     }
     bool end_tag = next == '/';
     size_t name_start = i + (end_tag ? 2 : 1);
-    if (name_start >= text.size() || !IsAlpha(text[name_start])) {
+    if (name_start >= text.size() || !IsAsciiAlpha(text[name_start])) {
       ++i;
       continue;
     }

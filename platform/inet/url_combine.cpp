@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/base/ascii.h"
 #include "platform/inet/percent_escape.h"
 
 namespace {
@@ -15,7 +16,6 @@ using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
 
 constexpr unsigned int kParseFlags = CURLU_NON_SUPPORT_SCHEME;
 
-bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool MustEscape(unsigned char c) {
