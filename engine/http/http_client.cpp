@@ -8,6 +8,7 @@
 #include "engine/common/trace.h"
 #include "engine/http/page_data.h"
 #include "engine/http/request_registry.h"
+#include "platform/base/ascii.h"
 #include "platform/inet/os_version.h"
 #include "platform/inet/percent_escape.h"
 #include "platform/inet/url_cache.h"
@@ -43,10 +44,6 @@ class CWinInetSession : public CWebSession {
 const char* HostOf(const CWebRequest* request) { return request->connection->host.c_str(); }
 const char* PathOf(const CWebRequest* request) {
   return request->path ? request->path->c_str() : "(no page)";
-}
-
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // Opens the connect handle of a connection whose host was validated.
@@ -379,7 +376,8 @@ std::string EncodeUrlPath(const std::string& path) {
                  std::strchr("~:/+@&?=._-", c) != nullptr;
     if (c != 0 && plain) {
       out.push_back(static_cast<char>(c));
-    } else if (c == '%' && i + 2 < path.size() && IsHex(path[i + 1]) && IsHex(path[i + 2])) {
+    } else if (c == '%' && i + 2 < path.size() && AsciiHexValue(path[i + 1]) >= 0 &&
+               AsciiHexValue(path[i + 2]) >= 0) {
       out.push_back('%');
     } else {
       AppendPercentEscape(&out, c);

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/base/ascii.h"
+
 bool operator<(const GUID& a, const GUID& b) {
   return std::tie(a.Data1, a.Data2, a.Data3) < std::tie(b.Data1, b.Data2, b.Data3) ||
          (std::tie(a.Data1, a.Data2, a.Data3) == std::tie(b.Data1, b.Data2, b.Data3) &&
@@ -19,17 +21,6 @@ std::string StringFromGUID(const GUID& guid) {
                 guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
   return text;
 }
-
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 bool GUIDFromString(const std::string& text, GUID* guid) {
   std::string body = text;
@@ -45,8 +36,8 @@ bool GUIDFromString(const std::string& text, GUID* guid) {
       if (body[at] != '-') return false;
       ++at;
     }
-    int high = HexDigit(body[at]);
-    int low = HexDigit(body[at + 1]);
+    int high = AsciiHexValue(body[at]);
+    int low = AsciiHexValue(body[at + 1]);
     if (high < 0 || low < 0) return false;
     bytes[i] = static_cast<BYTE>(high * 16 + low);
     at += 2;

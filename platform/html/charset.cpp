@@ -13,12 +13,11 @@ constexpr const char kUtf8[] = "UTF-8";
 constexpr const char kWindows1252[] = "WINDOWS-1252";
 constexpr size_t kPrescanLength = 1024;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -156,26 +155,26 @@ bool AllDigits(std::string_view text) {
 // the end of the tag or of the text.
 bool ReadAttribute(std::string_view text, size_t* pos, std::string* name, std::string* value) {
   size_t i = *pos;
-  while (i < text.size() && (IsSpace(text[i]) || text[i] == '/')) ++i;
+  while (i < text.size() && (IsAsciiSpace(text[i]) || text[i] == '/')) ++i;
   if (i >= text.size() || text[i] == '>') {
     *pos = i;
     return false;
   }
   name->clear();
   value->clear();
-  while (i < text.size() && text[i] != '=' && text[i] != '>' && text[i] != '/' && !IsSpace(text[i])) {
+  while (i < text.size() && text[i] != '=' && text[i] != '>' && text[i] != '/' && !IsAsciiSpace(text[i])) {
     name->push_back(AsciiToLower(text[i++]));
   }
-  while (i < text.size() && IsSpace(text[i])) ++i;
+  while (i < text.size() && IsAsciiSpace(text[i])) ++i;
   if (i < text.size() && text[i] == '=') {
     ++i;
-    while (i < text.size() && IsSpace(text[i])) ++i;
+    while (i < text.size() && IsAsciiSpace(text[i])) ++i;
     if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
       char quote = text[i++];
       while (i < text.size() && text[i] != quote) value->push_back(AsciiToLower(text[i++]));
       if (i < text.size()) ++i;
     } else {
-      while (i < text.size() && text[i] != '>' && !IsSpace(text[i])) value->push_back(AsciiToLower(text[i++]));
+      while (i < text.size() && text[i] != '>' && !IsAsciiSpace(text[i])) value->push_back(AsciiToLower(text[i++]));
     }
   }
   *pos = i;
@@ -236,13 +235,13 @@ std::string CharsetFromContentType(std::string_view content_type) {
   size_t pos = 0;
   while ((pos = lower.find("charset", pos)) != std::string::npos) {
     size_t i = pos + 7;
-    while (i < lower.size() && IsSpace(lower[i])) ++i;
+    while (i < lower.size() && IsAsciiSpace(lower[i])) ++i;
     if (i >= lower.size() || lower[i] != '=') {
       pos = i;
       continue;
     }
     ++i;
-    while (i < lower.size() && IsSpace(lower[i])) ++i;
+    while (i < lower.size() && IsAsciiSpace(lower[i])) ++i;
     std::string value;
     if (i < lower.size() && (lower[i] == '"' || lower[i] == '\'')) {
       char quote = lower[i++];
@@ -250,7 +249,7 @@ std::string CharsetFromContentType(std::string_view content_type) {
       if (end == std::string::npos) return "";
       value = lower.substr(i, end - i);
     } else {
-      while (i < lower.size() && lower[i] != ';' && !IsSpace(lower[i])) value.push_back(lower[i++]);
+      while (i < lower.size() && lower[i] != ';' && !IsAsciiSpace(lower[i])) value.push_back(lower[i++]);
     }
     return value;
   }
@@ -274,7 +273,7 @@ std::string PrescanMetaCharset(std::string_view bytes) {
       continue;
     }
     bool is_meta = text.size() > i + 5 && AsciiLowercase(text.substr(i + 1, 4)) == "meta" &&
-                   (IsSpace(text[i + 5]) || text[i + 5] == '/');
+                   (IsAsciiSpace(text[i + 5]) || text[i + 5] == '/');
     bool is_tag = i + 1 < text.size() &&
                   (IsAsciiAlpha(text[i + 1]) ||
                    (text[i + 1] == '/' && i + 2 < text.size() && IsAsciiAlpha(text[i + 2])));
@@ -293,7 +292,7 @@ std::string PrescanMetaCharset(std::string_view bytes) {
       i = pos;
     } else if (is_tag) {
       size_t pos = i + 1;
-      while (pos < text.size() && !IsSpace(text[pos]) && text[pos] != '>') ++pos;
+      while (pos < text.size() && !IsAsciiSpace(text[pos]) && text[pos] != '>') ++pos;
       while (ReadAttribute(text, &pos, &name, &value)) {
       }
       i = pos;

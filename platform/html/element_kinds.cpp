@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/base/ascii.h"
 #include "platform/html/node.h"
 
 namespace html {
@@ -14,7 +15,6 @@ bool HtmlTagIn(const Node& node, std::initializer_list<std::string_view> tags) {
          std::find(tags.begin(), tags.end(), node.tag()) != tags.end();
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 }  // namespace
 
@@ -22,7 +22,7 @@ std::string CollapseBlanks(std::string_view text) {
   std::string out;
   bool blank = false;
   for (char c : text) {
-    if (IsBlank(c)) {
+    if (IsAsciiSpace(c)) {
       blank = !out.empty();
     } else {
       if (blank) out.push_back(' ');

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ascii.h"
 #include "platform/html/element_kinds.h"
 #include "platform/html/node.h"
 
@@ -35,7 +36,6 @@ struct Step {
   bool closing;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Builds a reader's text: blanks collapsed, line breaks between blocks.
 class TextWriter {
@@ -49,7 +49,7 @@ class TextWriter {
         } else if (c != '\r') {
           out_.push_back(c);
         }
-      } else if (IsBlank(c)) {
+      } else if (IsAsciiSpace(c)) {
         space_ = !out_.empty() && !AtLineStart();
       } else {
         Flush();

@@ -14,7 +14,6 @@
 namespace html {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 bool OneOf(std::string_view name, std::initializer_list<std::string_view> names) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -140,7 +139,7 @@ std::string TagName(const GumboElement& element) {
   std::string name;
   for (size_t i = 0; i < piece.length; ++i) {
     char c = piece.data[i];
-    if (IsSpace(c) || c == '/' || c == '>') break;
+    if (IsAsciiSpace(c) || c == '/' || c == '>') break;
     name.push_back(AsciiToLower(c));
   }
   return name;
@@ -204,7 +203,7 @@ bool TreeBuilder::LimitNesting(std::string_view text, size_t max_depth, std::str
     }
     name.clear();
     size_t j = name_start;
-    while (j < text.size() && !IsSpace(text[j]) && text[j] != '/' && text[j] != '>') {
+    while (j < text.size() && !IsAsciiSpace(text[j]) && text[j] != '/' && text[j] != '>') {
       name.push_back(AsciiToLower(text[j++]));
     }
     bool self_closing;
