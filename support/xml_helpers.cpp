@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/fileio/write_all.h"
+
 namespace {
 
 // The length of the valid UTF-8 sequence starting at text[i] and its code
@@ -41,17 +43,6 @@ size_t DecodeUtf8(std::string_view text, size_t i, uint32_t* code_point) {
   }
   *code_point = value;
   return length;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -151,7 +142,7 @@ bool WriteXmlFile(const std::string& path, const std::string& text) {
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && fdatasync(fd) == 0;
+  bool ok = WriteAll(fd, text.data(), text.size()) && fdatasync(fd) == 0;
   ok = close(fd) == 0 && ok;
   if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) unlink(temporary.c_str());

@@ -12,6 +12,7 @@
 #include "engine/common/file_utils.h"
 #include "platform/base/kernel.h"
 #include "platform/fileio/move_file.h"
+#include "platform/fileio/write_all.h"
 #include "platform/files/files.h"
 #include "platform/urlmon/mime_sniffer.h"
 
@@ -56,17 +57,9 @@ void CPageData::CloseFile() {
 }
 
 bool CPageData::WriteToFile(const char* data, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd_, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      CloseFile();
-      return false;
-    }
-    data += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
+  if (WriteAll(fd_, data, length)) return true;
+  CloseFile();
+  return false;
 }
 
 bool CPageData::Append(const void* data, LONG length) {

@@ -8,20 +8,11 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/fileio/write_all.h"
+
 namespace {
 
 std::atomic<bool> force_copy{false};
-
-bool WriteAll(int fd, const char* data, ssize_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, static_cast<size_t>(size));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= n;
-  }
-  return true;
-}
 
 bool CopyThenRemove(const std::string& from, const std::string& to) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -43,7 +34,7 @@ bool CopyThenRemove(const std::string& from, const std::string& to) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (!WriteAll(out, buffer, n)) {
+    if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
       ok = false;
       break;
     }
