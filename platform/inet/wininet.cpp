@@ -700,7 +700,10 @@ BOOL HttpEndRequestA(HINTERNET id, INTERNET_BUFFERSA* buffers_out, DWORD flags,
   auto request = FindAs<Request>(id, Kind::kRequest);
   if (!request) return FALSE;
   std::lock_guard<std::mutex> lock(request->mu);
-  if (request->published && (request->error != 0 || !request->headers_complete)) {
+  // A transfer that ended before its headers were complete fails here; one
+  // that failed after them (a body cut short) ends well, and its reads give
+  // the error, whichever came first on the network.
+  if (request->published && !request->headers_complete) {
     return Fail(request->error != 0 ? request->error : ERROR_HTTP_INVALID_SERVER_RESPONSE);
   }
   if (request->state != Request::State::kSent) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
