@@ -130,7 +130,8 @@ class Host {
   CommandOutcome OnWindow(WindowCommand command);
   BrowserWindow* CurrentWindow();
   void Wake();
-  bool OpenWindow(const std::string& url);
+  // Opens a window and its page: how opening the page went.
+  CommandOutcome OpenWindow(const std::string& url);
   void CloseWindow(BrowserWindow* window);
   void ReportUnloads(bool final_attempt);
   std::string HelpText() const;

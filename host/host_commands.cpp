@@ -91,6 +91,16 @@ std::string LocationText(BrowserWindow& window) {
   return text;
 }
 
+// Whether the window shows the browser's page for a fetch that failed
+// ("The page cannot be displayed"); `text` then says why.
+bool ShowsFetchFailure(BrowserWindow& window, std::string* text) {
+  html::Document* document = ShownDocument(window);
+  if (document == nullptr || document->Title() != "The page cannot be displayed") return false;
+  *text = document->Body() != nullptr ? document->Body()->InnerText() : document->Title();
+  while (!text->empty() && (text->back() == '\n' || text->back() == ' ')) text->pop_back();
+  return true;
+}
+
 // Finishes `reply` once what an action posted (a menu's WM_COMMAND, a
 // band's own work) has run, nested loops it started included.
 template <class Reply>
@@ -251,9 +261,12 @@ CommandOutcome Host::Open(const Words& words) {
         },
         kLoadTimeoutMs,
         [on, reply, shown](bool loaded) {
+          std::string failure;
           if (!loaded) {
             reply->Finish(false, shown + " did not finish loading in " +
                                      std::to_string(kLoadTimeoutMs / 1000) + " s");
+          } else if (ShowsFetchFailure(*on, &failure)) {
+            reply->Finish(false, failure);
           } else {
             reply->Finish(true, "Loaded " + LocationText(*on));
           }
@@ -606,8 +619,7 @@ CommandOutcome Host::Register(const Words& words) {
 
 CommandOutcome Host::Window(const Words& words) {
   if (words.size() >= 2 && EqualsIgnoringAsciiCase(words[1], "new") && words.size() <= 3) {
-    return OpenWindow(words.size() == 3 ? words[2] : "") ? CommandOutcome::kDone
-                                                         : CommandOutcome::kFailed;
+    return OpenWindow(words.size() == 3 ? words[2] : "");
   }
   DWORD number = 0;
   if (words.size() == 2 && ParseCount(words[1], &number)) {
