@@ -2,25 +2,31 @@
 
 namespace {
 
-// The caption of the product's Play button while it downloads.
-constexpr char kStopDownload[] = "Stop Download";
-
-}  // namespace
-
-void RegisterProductConditions(WaitConditions* conditions) {
+// Holds while no toolbar item is named `caption` (the Play button's face
+// while the product downloads or shows a slideshow).
+void RegisterAbsence(WaitConditions* conditions, const std::string& name,
+                     const std::string& caption) {
   conditions->Register(
-      "download-end", "download-end",
-      [](const std::vector<std::string>& arguments, WaitTest* test, std::string* error) {
+      name, name,
+      [name, caption](const std::vector<std::string>& arguments, WaitTest* test,
+                      std::string* error) {
         if (!arguments.empty()) {
-          *error = "\"download-end\" takes no words";
+          *error = "\"" + name + "\" takes no words";
           return false;
         }
-        *test = [](WindowState& window) {
+        *test = [caption](WindowState& window) {
           for (const ToolbarItem& item : window.Items()) {
-            if (ToolbarItemName(item) == kStopDownload) return false;
+            if (ToolbarItemName(item) == caption) return false;
           }
           return true;
         };
         return true;
       });
+}
+
+}  // namespace
+
+void RegisterProductConditions(WaitConditions* conditions) {
+  RegisterAbsence(conditions, "download-end", "Stop Download");
+  RegisterAbsence(conditions, "slideshow-end", "Stop Slideshow");
 }

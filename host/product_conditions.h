@@ -4,6 +4,7 @@
 // The product's own states that "wait until" can wait for, read as a person
 // reads them off its toolbar:
 //   download-end   no download runs: no button offers "Stop Download"
+//   slideshow-end  no slideshow runs: no button offers "Stop Slideshow"
 //
 // Threads: as WaitConditions.
 
