@@ -20,6 +20,8 @@
 //   wait MS                  let MS milliseconds pass
 //   wait [MS] until COND     wait (at most MS, 60000 when not given) until
 //                            a condition holds (wait_conditions.h)
+//   watch [MS] until COND    wait so, printing the Status box whenever it
+//                            reads anew
 //   follow LINK              follow a link of the page (id, name or text)
 //   fill FIELD TEXT          set a text field of the page (id or name)
 //   check FIELD on|off       check or uncheck a check box of the page

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "host/band_registry.h"
@@ -237,7 +238,7 @@ CommandOutcome Host::Run(const Words& words) {
       {"registry", &Host::Registry}, {"register", &Host::Register}, {"unregister", &Host::Register},
       {"window", &Host::Window},     {"windows", &Host::Windows},   {"close", &Host::Close},
       {"follow", &Host::Follow},     {"fill", &Host::Fill},         {"check", &Host::Check},
-      {"pick", &Host::Pick},         {"picture", &Host::Picture},
+      {"pick", &Host::Pick},         {"picture", &Host::Picture},   {"watch", &Host::Wait},
   };
   std::string verb = AsciiLowercase(words[0]);
   if (verb == "quit" || verb == "exit") {
@@ -284,6 +285,7 @@ std::string Host::HelpText() const {
          "  fill FIELD TEXT          type TEXT into a text field of the page (its id or name)\n"
          "  check FIELD on|off       check or uncheck a check box of the page\n"
          "  pick LIST ENTRY          select an entry of a list of the page (its text, or #N)\n"
+         "  watch [MS] until COND    wait likewise, printing the Status box whenever it changes\n"
          "  toolbar                  the bands and their items, with their state\n"
          "  status                   the Status box\n"
          "  picture                  the picture the view page shows: file, gallery, label,\n"
@@ -579,7 +581,7 @@ CommandOutcome Host::Wait(const Words& words) {
   DWORD timeout = kWaitTimeoutMs;
   size_t until = 1;
   if (words.size() >= 2 && ParseCount(words[1], &timeout)) until = 2;
-  if (words.size() == 2 && until == 2) {
+  if (words.size() == 2 && until == 2 && AsciiLowercase(words[0]) == "wait") {
     // A plain pause; with no window it passes on this thread.
     if (CurrentWindow() == nullptr) {
       std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
@@ -590,12 +592,26 @@ CommandOutcome Host::Wait(const Words& words) {
     });
   }
   if (words.size() <= until || !EqualsIgnoringAsciiCase(words[until], "until")) {
-    return Print(false, "wait MS, or wait [MS] until CONDITION");
+    return Print(false, "wait MS, or wait [MS] until CONDITION (watch [MS] until CONDITION)");
   }
   Words condition(words.begin() + static_cast<std::ptrdiff_t>(until) + 1, words.end());
   WaitTest test;
   std::string error;
   if (!conditions_.Make(condition, &test, &error)) return Print(false, error);
+  if (AsciiLowercase(words[0]) == "watch") {
+    // The Status box is printed whenever it reads anew while the wait lasts.
+    auto last = std::make_shared<std::optional<std::string>>();
+    HostOutput* output = &output_;
+    test = [test, last, output](WindowState& window) {
+      std::vector<ToolbarItem> items = window.Items();
+      const ToolbarItem* status = FindStatusBox(items);
+      if (status != nullptr && *last != status->text) {
+        *last = status->text;
+        output->Print("Status: \"" + status->text + "\"");
+      }
+      return test(window);
+    };
+  }
   std::string shown = JoinWords(condition, 0);
   return OnWindow([test, timeout, shown](BrowserWindow& window, Reply reply) {
     window.WaitUntil(test, timeout, [reply, timeout, shown](bool held) {
