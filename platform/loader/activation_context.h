@@ -10,8 +10,10 @@
 
 class ActivationContextScope {
  public:
-  ActivationContextScope() = default;
-  ~ActivationContextScope() = default;
+  // Written out, not defaulted: a scope is a variable held only for its
+  // lifetime, which a trivial type would have warned about as unused.
+  ActivationContextScope() {}
+  ~ActivationContextScope() {}
   ActivationContextScope(const ActivationContextScope&) = delete;
   ActivationContextScope& operator=(const ActivationContextScope&) = delete;
 

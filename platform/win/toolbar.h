@@ -52,7 +52,9 @@
 // child windows send it are passed on to the notification window unchanged.
 //
 // The toolbar holds image lists, fonts and bitmaps as handles only; it never
-// destroys them.
+// destroys them. Until it is given a font (WM_SETFONT), its font
+// (WM_GETFONT) is the stock DEFAULT_GUI_FONT, as a real toolbar answers with
+// the font it made for itself.
 //
 // Threads: the toolbar's own thread.
 

@@ -5,6 +5,7 @@
 
 #include "platform/win/button.h"
 #include "platform/win/control_text.h"
+#include "platform/win/gdi_objects.h"
 #include "platform/win/message_queue.h"
 
 namespace {
@@ -634,6 +635,9 @@ LRESULT ToolbarControl::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_PAINT:
       Paint();
       return 0;
+    case WM_GETFONT:
+      if (font() == nullptr) return reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT));
+      return ControlWindow::OnMessage(message, wparam, lparam);
     default: {
       LRESULT passed = 0;
       if (PassOnFromChild(message, wparam, lparam, &passed)) return passed;

@@ -7,6 +7,7 @@
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "platform/win/common_controls.h"
+#include "platform/win/gdi_objects.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/user_actions.h"
 #include "platform/win/window.h"
@@ -123,6 +124,7 @@ TEST_F(ToolbarTest, AnswersTheMessagesOfABuild) {
   EXPECT_EQ(reinterpret_cast<LRESULT>(list), Send(TB_SETIMAGELIST, 0, LPARAM{0}));
   EXPECT_EQ(0, Send(TB_SETDISABLEDIMAGELIST, 0, list));
   EXPECT_EQ(reinterpret_cast<LRESULT>(list), Send(TB_GETDISABLEDIMAGELIST));
+  EXPECT_EQ(reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT)), Send(WM_GETFONT));
   auto font = reinterpret_cast<HFONT>(0x5678);
   Send(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   EXPECT_EQ(reinterpret_cast<LRESULT>(font), Send(WM_GETFONT));

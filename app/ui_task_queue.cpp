@@ -1,0 +1,96 @@
+#include "app/ui_task_queue.h"
+
+#include <utility>
+
+#include "platform/win/message_queue.h"
+#include "platform/win/messages.h"
+#include "platform/win/window.h"
+
+namespace {
+
+constexpr char kWindowClass[] = "SnapvineTaskWindow";
+constexpr UINT kRunTasks = WM_APP + 17;
+
+bool RegisterWindowClass(WNDPROC procedure) {
+  // Once per process; a class already there (from an earlier call) serves.
+  static const bool registered = [procedure] {
+    WNDCLASSA window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.lpszClassName = kWindowClass;
+    return RegisterClassA(&window_class) != 0;
+  }();
+  return registered;
+}
+
+}  // namespace
+
+CUiTaskQueue::CUiTaskQueue() {
+  if (!RegisterWindowClass(&WindowProc)) return;
+  window_ = CreateWindowExA(0, kWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                            nullptr);
+  if (window_ != nullptr)
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+CUiTaskQueue::~CUiTaskQueue() {
+  Close();
+  if (window_ != nullptr) {
+    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+bool CUiTaskQueue::Post(std::function<void()> task) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closed_ || window_ == nullptr) return false;
+  tasks_.push_back(std::move(task));
+  if (!wake_posted_) {
+    // Posting never blocks, so it may be done under the lock.
+    wake_posted_ = PostMessageA(window_, kRunTasks, 0, 0) != FALSE;
+  }
+  return true;
+}
+
+void CUiTaskQueue::Close() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+    dropped.swap(tasks_);
+  }
+  // The dropped tasks are destroyed outside the lock: what they captured
+  // may post again, which is refused.
+}
+
+bool CUiTaskQueue::IsOpen() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !closed_ && window_ != nullptr;
+}
+
+void CUiTaskQueue::RunPending() {
+  if (running_) return;
+  running_ = true;
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (tasks_.empty()) {
+        wake_posted_ = false;
+        break;
+      }
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    task();
+  }
+  running_ = false;
+}
+
+LRESULT CUiTaskQueue::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kRunTasks) {
+    auto* queue = reinterpret_cast<CUiTaskQueue*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (queue != nullptr) queue->RunPending();
+    return 0;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
