@@ -219,7 +219,9 @@ HRESULT BrowserObject::ShowBrowserBar(const VARIANT* clsid, const VARIANT* show,
     if (FAILED(VariantChangeType(&shown, show, 0, VT_BOOL))) return E_INVALIDARG;
     visible = shown.boolVal != VARIANT_FALSE;
   }
-  Top()->browser_bars_[id] = visible;
+  BrowserObject* top = Top();
+  top->browser_bars_[id] = visible;
+  if (top->options_.on_browser_bar) top->options_.on_browser_bar(id, visible);
   return S_OK;
 }
 

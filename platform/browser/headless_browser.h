@@ -38,6 +38,7 @@
 // Threads: every call on the browser's thread; the last reference is
 // released there too.
 
+#include <functional>
 #include <string>
 
 #include "platform/browser/page_document.h"
@@ -53,6 +54,13 @@ struct HeadlessBrowserOptions {
   int client_height = 600;
   // Reads the natural size of local pictures; null reads none.
   PictureSizeReader picture_size_reader = nullptr;
+  // Hears every ShowBrowserBar that succeeds, after the browser recorded it:
+  // the band class in its canonical braced form and whether it is to show.
+  // This is how the program that hosts the bands (which the headless browser
+  // does not do) keeps the user's choice and shows or hides the band. Called
+  // on the browser's thread inside ShowBrowserBar: it must not call back
+  // into the caller's band; work that does is posted.
+  std::function<void(const std::string& clsid, bool show)> on_browser_bar;
 };
 
 class HeadlessBrowser : public IWebBrowser2 {

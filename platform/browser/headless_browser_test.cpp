@@ -635,4 +635,26 @@ TEST_F(BrowserTest, ShowBrowserBarRecordsTheBand) {
   EXPECT_EQ(browser_->ShowBrowserBar(&clsid, &show, &empty), E_INVALIDARG);
 }
 
+TEST(BrowserBarTest, TheOwnerHearsEachChoiceInCanonicalForm) {
+  std::vector<std::string> heard;
+  HeadlessBrowserOptions options;
+  options.on_browser_bar = [&heard](const std::string& clsid, bool show) {
+    heard.push_back(clsid + (show ? " shown" : " hidden"));
+  };
+  ComPtr<HeadlessBrowser> browser = HeadlessBrowser::Create(options);
+  VARIANT clsid;
+  clsid.vt = VT_BSTR;
+  clsid.bstrVal = "{2f3d4d3c-1b1a-4e4f-9a9b-0c0d0e0f1a1b}";
+  VARIANT show;
+  show.vt = VT_BOOL;
+  show.boolVal = VARIANT_FALSE;
+  ASSERT_EQ(browser->ShowBrowserBar(&clsid, nullptr, nullptr), S_OK);
+  ASSERT_EQ(browser->ShowBrowserBar(&clsid, &show, nullptr), S_OK);
+  clsid.bstrVal = "not a class id";
+  EXPECT_EQ(browser->ShowBrowserBar(&clsid, nullptr, nullptr), E_INVALIDARG);
+  EXPECT_EQ(heard, (std::vector<std::string>{"{2F3D4D3C-1B1A-4E4F-9A9B-0C0D0E0F1A1B} shown",
+                                             "{2F3D4D3C-1B1A-4E4F-9A9B-0C0D0E0F1A1B} hidden"}));
+  browser->Quit();
+}
+
 }  // namespace

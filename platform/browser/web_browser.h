@@ -64,6 +64,11 @@ constexpr IID IID_IWebBrowser2 = {
 // {0002DF05-0000-0000-C000-000000000046}
 constexpr IID IID_IWebBrowserApp = {
     0x0002DF05, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+// The browser application's class: what a band library creates (out of
+// process, invisible) to switch its band on for the user.
+// {0002DF01-0000-0000-C000-000000000046}
+constexpr CLSID CLSID_InternetExplorer = {
+    0x0002DF01, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 // The service id under which a browser's site answers the browser itself.
 constexpr GUID SID_SWebBrowserApp = IID_IWebBrowserApp;
 

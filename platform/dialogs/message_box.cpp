@@ -27,6 +27,22 @@ std::vector<int> MessageBoxButtons(UINT type) {
   }
 }
 
+const char* MessageBoxButtonName(int id) {
+  struct ButtonName {
+    int id;
+    const char* name;
+  };
+  static constexpr ButtonName kButtonNames[] = {
+      {IDOK, "ok"},       {IDCANCEL, "cancel"}, {IDABORT, "abort"},
+      {IDRETRY, "retry"}, {IDIGNORE, "ignore"}, {IDYES, "yes"},
+      {IDNO, "no"},       {IDTRYAGAIN, "try"},  {IDCONTINUE, "continue"},
+  };
+  for (const ButtonName& button : kButtonNames) {
+    if (button.id == id) return button.name;
+  }
+  return "?";
+}
+
 int MessageBoxDismissAnswer(UINT type) {
   std::vector<int> buttons = MessageBoxButtons(type);
   for (int preferred : {IDCANCEL, IDNO}) {

@@ -62,6 +62,11 @@ struct MessageBoxRequest {
 // for a type with no such buttons.
 std::vector<int> MessageBoxButtons(UINT type);
 
+// The word a person answers button `id` with at a terminal: "ok", "cancel",
+// "abort", "retry", "ignore", "yes", "no", "try" or "continue"; "?" for an
+// id that is no button.
+const char* MessageBoxButtonName(int id);
+
 // What closing a box of `type` without choosing answers (its Cancel button,
 // else No, else its first button); 0 for a type with no buttons.
 int MessageBoxDismissAnswer(UINT type);

@@ -15,23 +15,6 @@ namespace {
 
 constexpr int kPollMs = 10;
 
-struct ButtonName {
-  int id;
-  const char* name;
-};
-constexpr ButtonName kButtonNames[] = {
-    {IDOK, "ok"},       {IDCANCEL, "cancel"}, {IDABORT, "abort"},
-    {IDRETRY, "retry"}, {IDIGNORE, "ignore"}, {IDYES, "yes"},
-    {IDNO, "no"},       {IDTRYAGAIN, "try"},  {IDCONTINUE, "continue"},
-};
-
-const char* NameOfButton(int id) {
-  for (const ButtonName& button : kButtonNames) {
-    if (button.id == id) return button.name;
-  }
-  return "?";
-}
-
 std::string Trim(const std::string& text) {
   size_t begin = 0;
   size_t end = text.size();
@@ -145,14 +128,16 @@ int TerminalDialogs::ShowMessageBox(const MessageBoxRequest& request) {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
   std::vector<int> buttons = MessageBoxButtons(request.type);
   std::string choices;
-  for (int id : buttons) choices += std::string(choices.empty() ? "" : ", ") + NameOfButton(id);
+  for (int id : buttons) {
+    choices += std::string(choices.empty() ? "" : ", ") + MessageBoxButtonName(id);
+  }
   Print("== Message box \"" + request.caption + "\"\n" + request.text + "\n");
   for (;;) {
     std::optional<std::string> line = Ask("Answer (" + choices + "): ");
     if (!line) return MessageBoxDismissAnswer(request.type);
     std::string word = AsciiLowercase(*line);
     for (int id : buttons) {
-      if (word == NameOfButton(id)) return id;
+      if (word == MessageBoxButtonName(id)) return id;
     }
     Print("Not a button of this box.\n");
   }

@@ -1,0 +1,65 @@
+#include "host/command_words.h"
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(CommandWordsTest, SplitsAtBlanksAndKeepsQuotedWordsWhole) {
+  struct Case {
+    const char* line;
+    Words words;
+  } cases[] = {
+      {"open http://x/", {"open", "http://x/"}},
+      {"  click   Hello  ", {"click", "Hello"}},
+      {"click \"Stop Download\"", {"click", "Stop Download"}},
+      {"type 5 'it''s'", {"type", "5", "its"}},
+      {"type 5 \"say \\\"hi\\\" \\\\ there\"", {"type", "5", "say \"hi\" \\ there"}},
+      {"type 5 a\"b c\"d", {"type", "5", "ab cd"}},
+      {"type 5 \"\"", {"type", "5", ""}},
+      {"# a comment", {}},
+      {"   ", {}},
+      {"select text a#b", {"select", "text", "a#b"}},
+  };
+  for (const Case& c : cases) {
+    Words words;
+    std::string error;
+    ASSERT_TRUE(SplitCommandWords(c.line, &words, &error)) << c.line << ": " << error;
+    EXPECT_EQ(words, c.words) << c.line;
+  }
+}
+
+TEST(CommandWordsTest, AnUnclosedQuoteIsAnError) {
+  Words words = {"left over"};
+  std::string error;
+  EXPECT_FALSE(SplitCommandWords("click \"Stop", &words, &error));
+  EXPECT_TRUE(words.empty());
+  EXPECT_NE(error.find("no closing \""), std::string::npos);
+}
+
+TEST(CommandWordsTest, CommandListsSplitAtSemicolonsOutsideQuotes) {
+  EXPECT_EQ(SplitCommandList("open http://x/; click 1 ;; status;"),
+            (Words{"open http://x/", "click 1", "status"}));
+  EXPECT_EQ(SplitCommandList("type 5 \"a; b\"; key Enter"), (Words{"type 5 \"a; b\"", "key Enter"}));
+  EXPECT_EQ(SplitCommandList("type 5 'x;y'"), (Words{"type 5 'x;y'"}));
+  EXPECT_EQ(SplitCommandList("type 5 \"\\\";\""), (Words{"type 5 \"\\\";\""}));
+  EXPECT_TRUE(SplitCommandList(" ; ").empty());
+}
+
+TEST(CommandWordsTest, QuotedWordsReadBackAsThemselves) {
+  for (const std::string word : {"plain", "two words", "", "say \"hi\"", "back\\slash", "a;b"}) {
+    Words words;
+    std::string error;
+    ASSERT_TRUE(SplitCommandWords("x " + QuoteWord(word), &words, &error)) << word;
+    ASSERT_EQ(words.size(), 2u) << word;
+    EXPECT_EQ(words[1], word);
+  }
+  EXPECT_EQ(QuoteWord("plain"), "plain");
+  EXPECT_EQ(JoinWords({"type", "5", "hello", "world"}, 2), "hello world");
+}
+
+}  // namespace
