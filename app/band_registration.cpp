@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/band_class_ids.h"
+#include "app/browser_bar.h"
 #include "platform/browser/web_browser.h"
 
 namespace {
@@ -81,13 +82,6 @@ void ShowBandAfterRegistration() {
       !browser) {
     return;
   }
-  VARIANT clsid;
-  clsid.vt = VT_BSTR;
-  clsid.bstrVal = kIEHookClsidText;
-  VARIANT show;
-  show.vt = VT_BOOL;
-  show.boolVal = VARIANT_TRUE;
-  VARIANT size;
-  browser->ShowBrowserBar(&clsid, &show, &size);
+  ShowBandBar(browser.get(), kIEHookClsidText);
   browser->Quit();
 }
