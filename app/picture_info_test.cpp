@@ -131,6 +131,8 @@ TEST_F(PictureInfoTest, GoNeverOpensAFileOutsideTheGallery) {
   EXPECT_EQ(gallery->FindNextPicture(nullptr), nullptr);
 
   // A link inside the folder to a picture elsewhere.
+  ASSERT_EQ(symlink(location_.Join("secret.jpg").c_str(), location_.Join("g/link.jpg").c_str()),
+            0);
   IPicture* linked = Picture("http://site/", {"link.jpg", "http://site/a.jpg", ""});
   ASSERT_NE(linked, nullptr);
   EXPECT_EQ(GoTarget(linked, 3), "");
