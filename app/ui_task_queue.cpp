@@ -70,18 +70,27 @@ bool CUiTaskQueue::IsOpen() {
 void CUiTaskQueue::RunPending() {
   if (running_) return;
   running_ = true;
-  for (;;) {
+  // One batch: the tasks queued now. What is posted meanwhile runs after a
+  // new wake-up, so the thread's other messages are served in between even
+  // while the posters keep going.
+  size_t batch;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    batch = tasks_.size();
+  }
+  for (; batch > 0; --batch) {
     std::function<void()> task;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (tasks_.empty()) {
-        wake_posted_ = false;
-        break;
-      }
+      if (tasks_.empty()) break;
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }
     task();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wake_posted_ = !tasks_.empty() && !closed_ && PostMessageA(window_, kRunTasks, 0, 0) != FALSE;
   }
   running_ = false;
 }

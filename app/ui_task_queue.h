@@ -13,7 +13,8 @@
 // where the tasks run; Post from any thread. mutex_ guards the tasks, the
 // closed flag and the wake-up flag. No lock is held while a task runs, and a
 // task may post further tasks or dispatch messages (a task posted meanwhile
-// waits for the running one).
+// waits for the running one). Each wake-up runs one batch, the tasks queued
+// when it came, so posters that keep going never hold the thread.
 
 #include <deque>
 #include <functional>
@@ -39,8 +40,8 @@ class CUiTaskQueue {
   void Close();
   bool IsOpen();
 
-  // Runs the queued tasks in order, including those posted while they run.
-  // Owner's thread; the window does this when woken.
+  // Runs the tasks queued now, in order; those posted meanwhile follow at
+  // the next wake-up. Owner's thread; the window does this when woken.
   void RunPending();
 
  private:

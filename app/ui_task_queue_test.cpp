@@ -9,6 +9,7 @@
 #include "platform/win/message_pump.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
+#include "platform/base/kernel.h"
 #include "testing/browser_sink.h"
 
 namespace {
@@ -84,6 +85,27 @@ TEST(UiTaskQueueTest, ThreadedPostsFromWorkersKeepEachWorkersOrder) {
   }
 }
 
+// Posters that never stop do not hold the owner's thread: its other
+// messages come in between, and a wait that dispatches ends on time.
+TEST(UiTaskQueueTest, ThreadedBusyPostersLeaveTheThreadItsOtherMessages) {
+  CUiTaskQueue queue;
+  std::atomic<bool> stop{false};
+  std::atomic<int> ran{0};
+  std::thread poster([&] {
+    while (!stop.load()) queue.Post([&] { ++ran; });
+  });
+  ASSERT_TRUE(DispatchUntil([&] { return ran.load() > 1000; }));
+  bool other = false;
+  ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP + 1, 0, 0));
+  ASSERT_TRUE(DispatchUntil([&] {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_APP + 1, WM_APP + 1, PM_REMOVE)) other = true;
+    return other;
+  }));
+  stop = true;
+  poster.join();
+}
+
 TEST(UiTaskQueueTest, ThreadedCloseWhileWorkersPostRunsNothingAfterIt) {
   auto queue = std::make_unique<CUiTaskQueue>();
   std::atomic<bool> closed{false};
@@ -96,6 +118,7 @@ TEST(UiTaskQueueTest, ThreadedCloseWhileWorkersPostRunsNothingAfterIt) {
         queue->Post([&] {
           if (closed.load()) ++after_close;
         });
+        std::this_thread::yield();
       }
     });
   }

@@ -1,0 +1,202 @@
+#ifndef SNAPVINE_APP_TEST_BAND_WINDOW_H_
+#define SNAPVINE_APP_TEST_BAND_WINDOW_H_
+
+// For tests only: one browser window with the product's band in it, on the
+// calling thread. The window is the headless browser; the band is a band
+// controller whose toolbar the framework builds from the product's layout,
+// and whose browser events arrive as the band class hands them on
+// (BeforeNavigate2 with its cancel, DocumentComplete, and OnQuit, which
+// detaches the band). Commands are clicked on the toolbar, as a user does.
+//
+// The module path must be set (the resources' library) before a window is
+// made, and the registry folder and options stored as the test wants them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/band_controller.h"
+#include "engine/common/image_size.h"
+#include "platform/browser/browser_events.h"
+#include "platform/browser/headless_browser.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/variant.h"
+#include "platform/win/message_pump.h"
+#include "platform/win/user_actions.h"
+#include "platform/win/window.h"
+#include "testing/browser_sink.h"
+#include "toolband/tool_band_command_listener.h"
+#include "toolband/tool_band_ctrl.h"
+#include "toolband/tool_band_reflection_wnd.h"
+
+class TestBandWindow final : public IDispatch {
+ public:
+  explicit TestBandWindow(int client_height = 600) {
+    HeadlessBrowserOptions options;
+    options.client_height = client_height;
+    options.picture_size_reader = &::GetImageSize;
+    browser_ = HeadlessBrowser::Create(options);
+    controller_ = std::make_unique<CBandController>(nullptr);
+    controller_->SetBrowser(browser_.get());
+    controller_->SetFrameWindow(browser_->FrameWindow());
+    Advise();
+    reflection_ = CToolBandReflectionWnd::CreateReflectionWindow(browser_->FrameWindow());
+    if (reflection_ != nullptr) {
+      reflection_window_ = reflection_->hwnd();
+      toolbar_ = controller_->CreateToolbar(reflection_window_, nullptr, nullptr);
+    }
+    // The browser shows the band (ShowDW), and the toolbar lays its items
+    // out.
+    if (toolbar_ != nullptr) {
+      ShowWindow(browser_->FrameWindow(), SW_SHOW);
+      ShowWindow(reflection_window_, SW_SHOW);
+      ShowWindow(toolbar_->hwnd(), SW_SHOW);
+      PumpPendingMessages();
+    }
+    status_.command = controller_->FindCommand("Snapvine.Status");
+    if (status_.command != nullptr) status_.command->AddListener(&status_);
+  }
+  // Quits the browser when the test did not, then the band goes.
+  ~TestBandWindow() {
+    if (!quit_) Quit();
+    if (status_.command != nullptr) status_.command->RemoveListener(&status_);
+    // The browser's windows, the band's among them, went with it.
+    if (IsWindow(reflection_window_)) DestroyWindow(reflection_window_);
+    controller_.reset();
+  }
+  TestBandWindow(const TestBandWindow&) = delete;
+  TestBandWindow& operator=(const TestBandWindow&) = delete;
+
+  // Whether the toolbar was built.
+  bool ok() const { return toolbar_ != nullptr; }
+  CBandController& controller() { return *controller_; }
+  HeadlessBrowser* browser() { return browser_.get(); }
+  CToolBandCtrl* toolbar() { return toolbar_; }
+
+  // Navigates and waits (dispatching, real time) for the page; false when it
+  // did not come.
+  bool Open(const std::string& url) { return testing_support::NavigateAndWait(browser_.get(), url); }
+  // Clicks the toolbar button of the command; false when the command has no
+  // shown item.
+  bool Click(const char* command) {
+    CToolBandItem* item = Item(command);
+    return item != nullptr && ClickToolbarButton(toolbar_->hwnd(), item->GetId());
+  }
+  // The command's state.
+  bool Enabled(const char* command) {
+    IToolBandCommand* found = controller_->FindCommand(command);
+    return found != nullptr && found->IsEnabled();
+  }
+  bool Checked(const char* command) {
+    IToolBandCommand* found = controller_->FindCommand(command);
+    return found != nullptr && found->IsChecked() != FALSE;
+  }
+  std::string Caption(const char* command) {
+    IToolBandCommand* found = controller_->FindCommand(command);
+    const char* caption = found != nullptr ? found->GetCaption() : nullptr;
+    return caption != nullptr ? caption : "";
+  }
+  int ImageId(const char* command) {
+    IToolBandCommand* found = controller_->FindCommand(command);
+    return found != nullptr ? found->GetImageId() : -1;
+  }
+  // The Status box's text as its read-only field shows it.
+  std::string Status() {
+    CToolBandItem* item = Item("Snapvine.Status");
+    HWND field = item != nullptr ? item->GetControlWindow() : nullptr;
+    HWND edit = field != nullptr ? FindWindowExA(field, nullptr, "Edit", nullptr) : nullptr;
+    if (edit == nullptr) edit = field;
+    char text[256] = "";
+    if (edit != nullptr) GetWindowTextA(edit, text, sizeof text);
+    return text;
+  }
+  // Every caption the Status box was given since the last look.
+  std::vector<std::string> TakeStatusTexts() {
+    std::vector<std::string> texts;
+    texts.swap(status_.texts);
+    return texts;
+  }
+
+  std::string Location() {
+    BSTR url;
+    return SUCCEEDED(browser_->get_LocationURL(&url)) ? url : "";
+  }
+  // The browser quits (OnQuit: the band detaches).
+  void Quit() {
+    if (quit_) return;
+    quit_ = true;
+    browser_->Quit();
+    if (cookie_ != 0) point_->Unadvise(cookie_);
+    cookie_ = 0;
+  }
+  bool quit() const { return quit_; }
+
+  // IDispatch: the browser's events, as the band class takes them.
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (iid == IID_IUnknown || iid == IID_IDispatch) {
+      *object = static_cast<IDispatch*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                 UINT*) override {
+    if (member == DISPID_BEFORENAVIGATE2 && params->cArgs == 7) {
+      VARIANT url;
+      if (FAILED(VariantChangeType(&url, &params->rgvarg[5], 0, VT_BSTR))) return S_OK;
+      if (controller_->OnBeforeNavigate(params->rgvarg[6].pdispVal, url.bstrVal)) {
+        *params->rgvarg[0].pboolVal = VARIANT_TRUE;
+      }
+    } else if (member == DISPID_DOCUMENTCOMPLETE && params->cArgs == 2) {
+      controller_->OnDocumentComplete(params->rgvarg[1].pdispVal);
+    } else if (member == DISPID_ONQUIT) {
+      controller_->Detach();
+    }
+    return S_OK;
+  }
+
+ private:
+  // Records the Status command's captions.
+  struct StatusRecorder : CToolBandCommandListener {
+    void OnCaptionChanged() override {
+      const char* caption = command->GetCaption();
+      texts.push_back(caption != nullptr ? caption : "");
+    }
+    IToolBandCommand* command = nullptr;
+    std::vector<std::string> texts;
+  };
+
+  void Advise() {
+    ComPtr<IConnectionPointContainer> container;
+    if (FAILED(browser_->QueryInterface(IID_IConnectionPointContainer,
+                                        container.ReceiveVoid())) ||
+        FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, point_.Receive()))) {
+      return;
+    }
+    if (FAILED(point_->Advise(static_cast<IDispatch*>(this), &cookie_))) cookie_ = 0;
+  }
+  CToolBandItem* Item(const char* command) {
+    if (toolbar_ == nullptr) return nullptr;
+    std::vector<CToolBandItem*> items = toolbar_->FindByCommandName(command);
+    return items.empty() ? nullptr : items.front();
+  }
+
+  ComPtr<HeadlessBrowser> browser_;
+  std::unique_ptr<CBandController> controller_;
+  CToolBandReflectionWnd* reflection_ = nullptr;  // deletes itself with its window
+  HWND reflection_window_ = nullptr;
+  CToolBandCtrl* toolbar_ = nullptr;  // likewise; gone once the browser quit
+  ComPtr<IConnectionPoint> point_;
+  DWORD cookie_ = 0;
+  StatusRecorder status_;
+  bool quit_ = false;
+};
+
+#endif  // SNAPVINE_APP_TEST_BAND_WINDOW_H_
