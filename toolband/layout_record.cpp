@@ -82,17 +82,21 @@ std::optional<ToolBandLayout> ParseLayoutString(std::string_view text) {
     }
 
     ToolBandLayoutRecord record;
-    if (fields[0] == kEndBar) {
-      if (depth != 0) return std::nullopt;
-      ended = true;
-    } else if (fields[0] == kEndMenu) {
-      if (depth == 0) return std::nullopt;
-      --depth;
-    } else {
-      record.command = std::string(fields[0]);
+    if (fields[0] == kEndBar || fields[0] == kEndMenu) {
+      // A closing record carries nothing but its place.
+      if (fields[0] == kEndBar ? depth != 0 : depth == 0) return std::nullopt;
+      if (fields[0] == kEndBar) {
+        ended = true;
+      } else {
+        --depth;
+      }
+      record.style = -1;
+      layout.push_back(std::move(record));
+      continue;
     }
+    record.command = std::string(fields[0]);
     record.kind = ReadLayoutInteger(fields[1]);
-    if (record.kind < -1 || record.kind > kToolBandMenu) return std::nullopt;
+    if (record.kind < kToolBandSeparator || record.kind > kToolBandMenu) return std::nullopt;
     record.style = ReadLayoutInteger(fields[2]);
     if (fields[3] != kDefaultCaption) record.caption = std::string(fields[3]);
     record.width = ReadLayoutInteger(fields[4]);

@@ -76,9 +76,11 @@ int32_t ReadLayoutInteger(std::string_view field);
 //    are skipped, and with six the image id is 0;
 //  - the records form a layout: every menu record opens a level closed by
 //    "(end-menu)", menus nest at most kMaxLayoutMenuDepth deep, and exactly
-//    one "(end-bar)", at the top level, ends the text; kinds lie in -1..6.
-// "(end-menu)" and "(end-bar)" give closing records, "(default)" a caption of
-// none; integers are read with ReadLayoutInteger.
+//    one "(end-bar)", at the top level, ends the text; the other records are
+//    of the seven kinds (0..6).
+// "(end-menu)" and "(end-bar)" give closing records (whose other fields are
+// ignored: they are read as the layout string writes them), "(default)" a
+// caption of none; integers are read with ReadLayoutInteger.
 std::optional<ToolBandLayout> ParseLayoutString(std::string_view text);
 
 // Appends to *text the records of one level, from *cursor up to that level's

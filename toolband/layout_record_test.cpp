@@ -80,7 +80,7 @@ TEST(LayoutRecordTest, MalformedStringsAreRefused) {
       {"a record cut short", "7;A;2;0;"},
       {"text after the last ';'", "7;" + Rec("A", 2) + kEndBar + "x"},
       {"a kind above 6", "7;" + Rec("A", 7) + kEndBar},
-      {"a kind below -1", "7;" + Rec("A", -2) + kEndBar},
+      {"a kind below 0", "7;" + Rec("A", -1) + kEndBar},
       {"too few fields for the header", "8;" + Rec("A", 2) + kEndBar},
       {"a record of 1024 characters", "7;" + Rec("A", 2, long_caption) + kEndBar},
       {"menus nested too deep", NestedMenus(kMaxLayoutMenuDepth + 1)},
@@ -110,6 +110,14 @@ TEST(LayoutRecordTest, ReadsEveryFieldOfARecord) {
   // An empty caption is a caption; "(default)" is none.
   EXPECT_EQ((*layout)[1].caption, "");
   EXPECT_FALSE((*layout)[2].caption.has_value());
+}
+
+TEST(LayoutRecordTest, AClosingRecordCarriesOnlyItsPlace) {
+  std::optional<ToolBandLayout> layout = ParseLayoutString(
+      "7;" + Rec("M", 6) + "(end-menu);6;7;x;1;2;3;" + "(end-bar);99;1;(default);0;-1;x;");
+  ASSERT_TRUE(layout);
+  EXPECT_EQ((*layout)[1], (*layout)[2]);
+  EXPECT_EQ(FormatLayoutString(*layout), "7;" + Rec("M", 6) + kEndMenu + kEndBar);
 }
 
 TEST(LayoutRecordTest, TheHeaderSaysHowManyFieldsARecordHas) {

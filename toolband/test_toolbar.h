@@ -73,6 +73,9 @@ class ToolbarTest : public ::testing::Test {
     site_window_ = browser_->RebarWindow();
     site_procedure_ = GetWindowLongPtrA(site_window_, GWLP_WNDPROC);
     MoveWindow(site_window_, 0, 0, 600, 30, TRUE);
+    windows_before_toolbar_ = CountLiveWindows();
+    menus_before_toolbar_ = CountLiveMenus();
+    handles_before_toolbar_ = LiveDrawingHandles();
     reflection_ = CToolBandReflectionWnd::CreateReflectionWindow(site_window_);
     reflection_window_ = reflection_->hwnd();
     IToolBandToolbar* created =
@@ -158,6 +161,13 @@ class ToolbarTest : public ::testing::Test {
     SendMessageA(hwnd_, TB_GETRECT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&rect));
     return rect;
   }
+  // Where a control window of the toolbar sits, in the toolbar's client area.
+  RECT PlaceOf(HWND control) {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  }
   std::string TextOf(HWND window) {
     char text[256] = {};
     GetWindowTextA(window, text, sizeof(text));
@@ -175,6 +185,10 @@ class ToolbarTest : public ::testing::Test {
   HWND reflection_window_ = nullptr;
   CToolBandCtrl* toolbar_ = nullptr;
   HWND hwnd_ = nullptr;
+  // What existed before the reflection window and the toolbar were made.
+  int windows_before_toolbar_ = 0;
+  int menus_before_toolbar_ = 0;
+  DrawingHandleCounts handles_before_toolbar_;
 
  private:
   int windows_before_;

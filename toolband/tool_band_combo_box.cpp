@@ -91,10 +91,14 @@ void CToolBandComboBox::FillList(bool only_when_changed) {
     if (same) return;
   }
   control_.Update([&] {
+    // Emptying the list empties the edit too; the text shown (the caption,
+    // or what the user is typing) stays.
+    std::string text = control_.EditText();
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     for (const std::string& entry : entries) {
       SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
     }
+    if (editable() && !text.empty()) control_.SetEditText(text);
   });
 }
 

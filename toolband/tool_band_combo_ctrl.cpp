@@ -124,7 +124,9 @@ void CToolBandComboCtrl::OnNotification(WORD code) {
       CommitSelection(false);
       break;
     case CBN_SELENDCANCEL:
-      if (!fixed_list_ && pending_) SetEditText(remembered_text_);
+      // The text from before the list opened is back, as the user's: the
+      // caption follows it again.
+      if (!fixed_list_ && pending_) SetWindowTextA(hwnd(), remembered_text_.c_str());
       break;
     default:  // CBN_SELCHANGE, CBN_EDITCHANGE and the others: nothing
       break;

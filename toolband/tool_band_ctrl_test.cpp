@@ -9,6 +9,7 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "platform/win/custom_draw.h"
 #include "platform/win/edit.h"
 #include "platform/win/menu_tracking.h"
 #include "platform/win/reflection.h"
@@ -313,9 +314,7 @@ TEST_F(ToolBandCtrlTest, PlacementLaysTheItemsOutAndSetsTheBandsIdealWidth) {
       RECT button = RectOf(item->GetId());
       lefts.push_back(button.left);
       widths.push_back(button.right - button.left);
-      RECT control;
-      GetWindowRect(item->GetControlWindow(), &control);
-      MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&control), 2);
+      RECT control = PlaceOf(item->GetControlWindow());
       EXPECT_EQ(button.left + 2, control.left) << "the edit sits over its placeholder";
       EXPECT_EQ(button.right - button.left - 4, control.right - control.left);
     }
@@ -325,6 +324,15 @@ TEST_F(ToolBandCtrlTest, PlacementLaysTheItemsOutAndSetsTheBandsIdealWidth) {
     EXPECT_EQ(c.ideal, band.cxIdeal);
     EXPECT_EQ(RBBS_USECHEVRON | RBBS_NOGRIPPER, band.fStyle);
   }
+}
+
+TEST_F(ToolBandCtrlTest, ASettingChangeLaysTheItemsOutAgain) {
+  CToolBandItem* edit = Add(Sized(CreateEdit(Command("A")), 100));
+  Place(300);
+  edit->SetWidth(120);  // no layout by itself
+  EXPECT_EQ(100, RectOf(edit->GetId()).right);
+  SendMessageA(hwnd_, WM_SETTINGCHANGE, 0, 0);
+  EXPECT_EQ(120, RectOf(edit->GetId()).right);
 }
 
 TEST_F(ToolBandCtrlTest, NarrowItemsTakeTenPixelsWhileSeparatorsKeepTheirWidth) {
@@ -412,6 +420,81 @@ TEST_F(ToolBandCtrlTest, TheContainerInsertsAroundItsItemsAndRefusesStrangers) {
   EXPECT_THAT(ButtonIds(), ElementsAre(3, 4));
   PumpPendingMessages();
   EXPECT_THAT(log.Take(), ElementsAre("toolbar WM_SIZE 0x0"));
+}
+
+// A toolbar of every kind of item, with images, an image menu and menus
+// with entries and a submenu.
+class ToolBandCtrlDestroyTest : public ToolBandCtrlTest {
+ protected:
+  void BuildEverything() {
+    bitmaps_.PutPlain(202, 8, 8, RGB(0, 0, 255));
+    bitmaps_.PutPlain(203, 16, 16, RGB(0, 255, 0));
+    std::unique_ptr<CToolBandItem> image_menu = CreateMenu(Command("Nop"), nullptr);
+    image_menu->SetImageId(202);
+    image_menu->SetFlags(kToolBandImageMenu | kToolBandNoCommand);
+    CToolBandItem* leading = Add(std::move(image_menu));
+    ASSERT_TRUE(leading->GetContainer()->Append(CreateButton(Command("Home"), "Home")));
+    ASSERT_TRUE(leading->GetContainer()->Append(CreateMenu(Command("More"), "More")));
+    ASSERT_TRUE(leading->GetContainer()->GetAll()[1]->GetContainer()->Append(
+        CreateButton(Command("Deep"), "Deep")));
+    Command("Play")->SetImage(203, RGB(240, 240, 226));
+    Add(CreateButton(Command("Play"), "Play"));
+    Add(CreateSeparator());
+    Add(CreateLabel(Command("Label"), "Label"));
+    Add(Sized(CreateEdit(Command("Search")), 80));
+    Add(Sized(CreateReadOnly(Command("Status")), 80));
+    std::unique_ptr<CToolBandItem> combo = Sized(CreateComboBox(Command("Info")), 80);
+    combo->SetFlags(kToolBandFixedList);
+    Add(std::move(combo));
+    Add(Sized(CreateComboBox(Command("Gallery")), 80));
+    PumpPendingMessages();
+    // Drawn once, so that the menu image list is made too.
+    NMTBCUSTOMDRAW draw;
+    draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+    draw.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
+    draw.nmcd.dwItemSpec = static_cast<UINT_PTR>(leading->GetId());
+    SendMessageA(hwnd_, OCM_NOTIFY, 0, reinterpret_cast<LPARAM>(&draw));
+  }
+
+  // Every window, menu and drawing object the toolbar made is gone; the
+  // command "Play" keeps its own bitmap.
+  void ExpectAllFreed() {
+    EXPECT_TRUE(SiteUnhooked());
+    EXPECT_EQ(menus_before_toolbar_, CountLiveMenus());
+    DrawingHandleCounts expected = handles_before_toolbar_;
+    expected.bitmaps += 1;
+    EXPECT_EQ(expected, LiveDrawingHandles());
+  }
+};
+
+TEST_F(ToolBandCtrlDestroyTest, DestroyedWithItsParentTheToolbarUnhooksTheSiteAndFreesItAll) {
+  BuildEverything();
+  EXPECT_FALSE(SiteUnhooked());
+  // The band's parent goes without the toolbar having been destroyed
+  // first, as when the band refused its site.
+  DestroyWindow(reflection_hwnd());
+  EXPECT_EQ(windows_before_toolbar_, CountLiveWindows());
+  ExpectAllFreed();
+  // The commands outlive the items that showed them; nobody listens now.
+  Command("Play")->SetCaption("Stop");
+  Command("Gallery")->InsertItem("x", -1);
+  Command("Gallery")->SelectItem(0);
+  // The site window's own procedure answers again.
+  SendMessageA(site_window_, WM_COMMAND, 1, reinterpret_cast<LPARAM>(hwnd_));
+}
+
+TEST_F(ToolBandCtrlDestroyTest, APlacedToolbarDestroyedOnItsOwnLeavesTheReflectionWindowAlone) {
+  BuildEverything();
+  Place(600);
+  HWND toolbar = hwnd_;
+  toolbar_->DestroyWindow();
+  EXPECT_FALSE(IsWindow(toolbar));
+  EXPECT_TRUE(IsWindow(reflection_hwnd()));
+  EXPECT_EQ(windows_before_toolbar_ + 1, CountLiveWindows()) << "the reflection window stays";
+  ExpectAllFreed();
+  // The reflection window has no target any more.
+  SendMessageA(reflection_hwnd(), WM_COMMAND, 1, reinterpret_cast<LPARAM>(toolbar));
+  EXPECT_THAT(log_, IsEmpty());
 }
 
 }  // namespace

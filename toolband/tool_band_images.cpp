@@ -173,6 +173,7 @@ HBITMAP CToolBandImages::MakeGrayBitmap(HBITMAP bitmap, int width, int height,
 }
 
 bool CToolBandImages::BitmapsEqual(HBITMAP a, HBITMAP b, int width, int height) {
+  if (a == b) return a != nullptr;  // one bitmap cannot be in two contexts at once
   ScreenContext screen;
   SelectedBitmap first(screen.get(), a);
   SelectedBitmap second(screen.get(), b);

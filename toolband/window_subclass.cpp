@@ -31,12 +31,11 @@ bool CWindowSubclass::SubclassWindow(HWND window) {
   if (hwnd_ != nullptr || !IsWindow(window)) return false;
   std::lock_guard<std::mutex> lock(g_mutex);
   auto [found, fresh] = Chains().try_emplace(window);
-  if (fresh || reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) != &Procedure) {
-    // Not ours, or no longer on top: put ours on top of whatever is there.
-    WNDPROC previous = reinterpret_cast<WNDPROC>(
+  if (fresh) {
+    found->second.original = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
-    if (fresh) found->second.original = previous;
   }
+  // On top of the chain, which may itself lie under someone else's subclass.
   found->second.objects.push_back(this);
   hwnd_ = window;
   return true;

@@ -6,7 +6,9 @@
 // procedure does: the subclass chain of platform/win/window.h, with the
 // object found by its window. Several objects may subclass one window; the
 // one that subclassed it last sees a message first, and DefaultHandling
-// passes the message on down the chain.
+// passes the message on down the chain. The chain is one link of the
+// window's procedures: when someone else subclasses the window over it,
+// objects that come later join the chain under that subclass.
 //
 // Ownership: the object does not own its window. It stops subclassing when
 // it is deleted or unsubclasses, and by itself after the window's last
