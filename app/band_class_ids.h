@@ -9,7 +9,8 @@
 // The band class IEHook: {2BFAD7B8-5EE6-4C8E-9CB4-3C8E96B74945}.
 inline constexpr CLSID CLSID_IEHook = {
     0x2BFAD7B8, 0x5EE6, 0x4C8E, {0x9C, 0xB4, 0x3C, 0x8E, 0x96, 0xB7, 0x49, 0x45}};
-inline constexpr char kIEHookClsidText[] = "{2BFAD7B8-5EE6-4C8E-9CB4-3C8E96B74945}";
+// In registry form, as the registration writes it.
+inline constexpr char kBandClsid[] = "{2BFAD7B8-5EE6-4C8E-9CB4-3C8E96B74945}";
 
 // Its dual interface IIEHook, which adds nothing to IDispatch:
 // {9D2A4B61-3C7E-4F58-A0B9-1E2D3C4F5A67}.

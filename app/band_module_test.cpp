@@ -132,7 +132,7 @@ TEST_F(BandModuleTest, StaysLoadedWhileAThreadOfTheLibraryRunsThreaded) {
 
 TEST_F(BandModuleTest, RegistrationAndRemoval) {
   ScopedBrowserClass browsers;
-  const std::string class_key = std::string("CLSID\\") + kIEHookClsidText;
+  const std::string class_key = std::string("CLSID\\") + kBandClsid;
   EXPECT_EQ(module_.RegisterServer(), S_OK);
   EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, class_key));
   EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, std::string("TypeLib\\") + kVineboxLibIdText));
@@ -146,7 +146,7 @@ TEST_F(BandModuleTest, WithoutItsPathNothingIsRegisteredButTheBandIsStillSwitche
   CBandModule lost(CLSID_IEHook, &Thing::Create);
   lost.Init("");
   EXPECT_TRUE(FAILED(lost.RegisterServer()));
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kIEHookClsidText));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kBandClsid));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, std::string("TypeLib\\") + kVineboxLibIdText));
   EXPECT_EQ(browsers.bars().size(), 1u);
   EXPECT_EQ(lost.UnregisterServer(), S_OK);

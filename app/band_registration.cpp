@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/band_class_ids.h"
-#include "app/browser_bar.h"
+#include "app/browser_calls.h"
 #include "platform/browser/web_browser.h"
 
 namespace {
@@ -14,7 +14,7 @@ constexpr char kIndependentProgId[] = "Snapvine.IEHook";
 constexpr char kToolbarKey[] = "Software\\Microsoft\\Internet Explorer\\Toolbar";
 
 std::string ClassKey(const char* below = "") {
-  return std::string("CLSID\\") + kIEHookClsidText + below;
+  return std::string("CLSID\\") + kBandClsid + below;
 }
 
 }  // namespace
@@ -25,12 +25,12 @@ const CRegistrationScript& BandRegistrationScript() {
       {HKEY_CLASSES_ROOT,
        std::string(kProgId) + "\\CLSID",
        KeyRemoval::kRemove,
-       {{"", kIEHookClsidText}}},
+       {{"", kBandClsid}}},
       {HKEY_CLASSES_ROOT, kIndependentProgId, KeyRemoval::kRemove, {{"", kName}}},
       {HKEY_CLASSES_ROOT,
        std::string(kIndependentProgId) + "\\CLSID",
        KeyRemoval::kRemove,
-       {{"", kIEHookClsidText}}},
+       {{"", kBandClsid}}},
       {HKEY_CLASSES_ROOT,
        std::string(kIndependentProgId) + "\\CurVer",
        KeyRemoval::kRemove,
@@ -50,7 +50,7 @@ const CRegistrationScript& BandRegistrationScript() {
       {HKEY_LOCAL_MACHINE, "Software", KeyRemoval::kNoRemove, {}},
       {HKEY_LOCAL_MACHINE, "Software\\Microsoft", KeyRemoval::kNoRemove, {}},
       {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer", KeyRemoval::kNoRemove, {}},
-      {HKEY_LOCAL_MACHINE, kToolbarKey, KeyRemoval::kNoRemove, {{kIEHookClsidText, kName}}},
+      {HKEY_LOCAL_MACHINE, kToolbarKey, KeyRemoval::kNoRemove, {{kBandClsid, kName}}},
   });
   return script;
 }
@@ -82,6 +82,6 @@ void ShowBandAfterRegistration() {
       !browser) {
     return;
   }
-  ShowBandBar(browser.get(), kIEHookClsidText);
+  ShowBandBar(browser.get(), kBandClsid);
   browser->Quit();
 }

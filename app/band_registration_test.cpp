@@ -18,7 +18,7 @@ using app_testing::WriteText;
 
 constexpr char kModule[] = "/opt/snapvine/lib/libsnapvine.so";
 constexpr char kToolbarKey[] = "Software\\Microsoft\\Internet Explorer\\Toolbar";
-const std::string kClassKey = std::string("CLSID\\") + kIEHookClsidText;
+const std::string kClassKey = std::string("CLSID\\") + kBandClsid;
 const std::string kLibraryKey = std::string("TypeLib\\") + kVineboxLibIdText;
 const std::string kInterfaceKey = std::string("Interface\\") + kIIEHookIidText;
 
@@ -32,9 +32,9 @@ struct Entry {
 // Everything a registration writes.
 const Entry kEntries[] = {
     {HKEY_CLASSES_ROOT, "Snapvine.IEHook.1", "", "Snapvine"},
-    {HKEY_CLASSES_ROOT, "Snapvine.IEHook.1\\CLSID", "", kIEHookClsidText},
+    {HKEY_CLASSES_ROOT, "Snapvine.IEHook.1\\CLSID", "", kBandClsid},
     {HKEY_CLASSES_ROOT, "Snapvine.IEHook", "", "Snapvine"},
-    {HKEY_CLASSES_ROOT, "Snapvine.IEHook\\CLSID", "", kIEHookClsidText},
+    {HKEY_CLASSES_ROOT, "Snapvine.IEHook\\CLSID", "", kBandClsid},
     {HKEY_CLASSES_ROOT, "Snapvine.IEHook\\CurVer", "", "Snapvine.IEHook.1"},
     {HKEY_CLASSES_ROOT, kClassKey, "", "Snapvine"},
     {HKEY_CLASSES_ROOT, kClassKey + "\\ProgID", "", "Snapvine.IEHook.1"},
@@ -42,7 +42,7 @@ const Entry kEntries[] = {
     {HKEY_CLASSES_ROOT, kClassKey + "\\InprocServer32", "", kModule},
     {HKEY_CLASSES_ROOT, kClassKey + "\\InprocServer32", "ThreadingModel", "Apartment"},
     {HKEY_CLASSES_ROOT, kClassKey + "\\TypeLib", "", kVineboxLibIdText},
-    {HKEY_LOCAL_MACHINE, kToolbarKey, kIEHookClsidText, "Snapvine"},
+    {HKEY_LOCAL_MACHINE, kToolbarKey, kBandClsid, "Snapvine"},
     {HKEY_CLASSES_ROOT, kLibraryKey + "\\1.0", "", "Snapvine 1.0 Type Library"},
     {HKEY_CLASSES_ROOT, kLibraryKey + "\\1.0\\0\\win32", "", kModule},
     {HKEY_CLASSES_ROOT, kLibraryKey + "\\1.0\\FLAGS", "", "0"},
@@ -67,7 +67,7 @@ class BandRegistrationTest : public ::testing::Test {
 };
 
 TEST_F(BandRegistrationTest, TheClassIdsReadAsTheirTexts) {
-  EXPECT_EQ(StringFromGUID(CLSID_IEHook), kIEHookClsidText);
+  EXPECT_EQ(StringFromGUID(CLSID_IEHook), kBandClsid);
   EXPECT_EQ(StringFromGUID(IID_IIEHook), kIIEHookIidText);
   EXPECT_EQ(StringFromGUID(LIBID_VINEBOXLib), kVineboxLibIdText);
 }
@@ -93,7 +93,7 @@ TEST_F(BandRegistrationTest, RemovingKeepsTheToolbarPathAndOtherClasses) {
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kLibraryKey));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kInterfaceKey));
-  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kToolbarKey, kIEHookClsidText), std::nullopt);
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kToolbarKey, kBandClsid), std::nullopt);
   for (const char* kept :
        {"Software", "Software\\Microsoft", "Software\\Microsoft\\Internet Explorer", kToolbarKey}) {
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kept)) << kept;
@@ -125,7 +125,7 @@ TEST_F(BandRegistrationTest, OnlyAnAbsoluteModulePathIsRegistered) {
 TEST_F(BandRegistrationTest, TheBandIsSwitchedOnThroughAnInvisibleBrowser) {
   ScopedBrowserClass browsers;
   ShowBandAfterRegistration();
-  EXPECT_EQ(browsers.bars(), std::vector<std::string>{std::string(kIEHookClsidText) + " shown"});
+  EXPECT_EQ(browsers.bars(), std::vector<std::string>{std::string(kBandClsid) + " shown"});
 }
 
 TEST_F(BandRegistrationTest, WithoutABrowserNothingIsSwitchedOn) {

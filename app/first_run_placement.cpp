@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/band_options.h"
-#include "app/browser_bar.h"
+#include "app/browser_calls.h"
 #include "platform/win/edit.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
