@@ -14,6 +14,8 @@
 #include "galleries/gallery_collection.h"
 #include "galleries/picture_navigator.h"
 #include "platform/com/ole_container.h"
+#include "platform/dialogs/dialog_service.h"
+#include "platform/dialogs/scripted_dialogs.h"
 #include "platform/html/document.h"
 #include "toolband/tool_band_uninstall_command.h"
 
@@ -35,10 +37,17 @@ HttpResponse Stalled() {
 // The commands whose states follow the situation, in the order of the
 // registration; a state string has one '1' (enabled) or '0' per command.
 const char* const kSituationCommands[] = {
-    "Snapvine.PreviousPicture", "Snapvine.NextPicture", "Snapvine.DeletePicture",
-    "Snapvine.PreviousGallery", "Snapvine.NextGallery", "Snapvine.DeleteGallery",
-    "Snapvine.Zoom",            "Snapvine.Info",        "Snapvine.Go",
-    "Snapvine.Status",          "Snapvine.Play",
+    "Snapvine.PreviousPicture",
+    "Snapvine.NextPicture",
+    "Snapvine.DeletePicture",
+    "Snapvine.PreviousGallery",
+    "Snapvine.NextGallery",
+    "Snapvine.DeleteGallery",
+    "Snapvine.Zoom",
+    "Snapvine.Info",
+    "Snapvine.Go",
+    "Snapvine.Status",
+    "Snapvine.Play",
 };
 
 std::string States(TestBandWindow& band) {
@@ -60,14 +69,12 @@ TEST_F(BandControllerTest, RegistersTheProductsCommandsAndAnswersTheFramework) {
   TestBandWindow band;
   ASSERT_TRUE(band.ok());
   CBandController& controller = band.controller();
-  const std::vector<std::string> expected = {
-      "Snapvine.Home",         "Snapvine.Help",         "Snapvine.Options",
-      "ToolBand.Uninstall",    "Snapvine.About",        "Snapvine.PreviousPicture",
-      "Snapvine.NextPicture",  "Snapvine.DeletePicture", "Snapvine.PreviousGallery",
-      "Snapvine.NextGallery",  "Snapvine.DeleteGallery", "Snapvine.Zoom",
-      "Snapvine.Info",         "Snapvine.Go",           "Snapvine.Status",
-      "Snapvine.Play",         "ToolBand.ToolbarLayout", "ToolBand.Nop",
-  };
+  // The menu's commands, those that follow the situation, then the
+  // framework's own.
+  std::vector<std::string> expected = {"Snapvine.Home", "Snapvine.Help", "Snapvine.Options",
+                                       "ToolBand.Uninstall", "Snapvine.About"};
+  expected.insert(expected.end(), std::begin(kSituationCommands), std::end(kSituationCommands));
+  expected.insert(expected.end(), {"ToolBand.ToolbarLayout", "ToolBand.Nop"});
   EXPECT_EQ(controller.registry().GetNames(), expected);
   EXPECT_EQ(controller.GetLayoutUrl(), "res://" + module_path_ + "/ToolBandLayout.xml");
   HKEY root = nullptr;
@@ -78,8 +85,15 @@ TEST_F(BandControllerTest, RegistersTheProductsCommandsAndAnswersTheFramework) {
   EXPECT_STREQ(key, kProductKey);
   EXPECT_STREQ(value, "DisabledCommands");
   EXPECT_STREQ(controller.GetClsidString(), kBandClsid);
+  // The Play button's face is the bitmap of the idle band, loaded from the
+  // library's resources.
+  CToolBandCommand* play = controller.registry().FindCommand("Snapvine.Play");
+  EXPECT_EQ(play->GetImageId(), 211);
+  EXPECT_NE(play->GetBitmap(), nullptr);
+  EXPECT_EQ(play->GetTransparentColor(), RGB(240, 240, 226));
   // Home, Help, Options and About are enabled from the start.
-  for (const char* name : {"Snapvine.Home", "Snapvine.Help", "Snapvine.Options", "Snapvine.About"}) {
+  for (const char* name :
+       {"Snapvine.Home", "Snapvine.Help", "Snapvine.Options", "Snapvine.About"}) {
     EXPECT_TRUE(band.Enabled(name)) << name;
   }
   // Every item of the product's layout found its command: the menu's
@@ -91,13 +105,14 @@ TEST_F(BandControllerTest, RegistersTheProductsCommandsAndAnswersTheFramework) {
   for (const std::string& name : expected) {
     if (name == "ToolBand.Nop") continue;
     bool in_menu = name.rfind("ToolBand.", 0) == 0 || name == "Snapvine.Home" ||
-                   name == "Snapvine.Help" || name == "Snapvine.Options" || name == "Snapvine.About";
+                   name == "Snapvine.Help" || name == "Snapvine.Options" ||
+                   name == "Snapvine.About";
     IToolBandItemContainer* container = in_menu ? menu : band.toolbar();
     EXPECT_EQ(container->FindByCommandName(name.c_str()).size(), 1u) << name;
   }
   // The uninstaller reads the product's entry from the machine-wide store.
-  auto* uninstall =
-      dynamic_cast<CToolBandUninstallCommand*>(controller.registry().FindCommand("ToolBand.Uninstall"));
+  auto* uninstall = dynamic_cast<CToolBandUninstallCommand*>(
+      controller.registry().FindCommand("ToolBand.Uninstall"));
   ASSERT_NE(uninstall, nullptr);
   std::string command_line;
   EXPECT_FALSE(uninstall->GetUninstallCommandLine(&command_line));
@@ -118,6 +133,42 @@ TEST_F(BandControllerTest, RegistersTheProductsCommandsAndAnswersTheFramework) {
   RegCloseKey(entry);
   ASSERT_TRUE(uninstall->GetUninstallCommandLine(&command_line));
   EXPECT_EQ(command_line, line);
+}
+
+// The menu's entries: Home and Help open the maker's pages, Options the
+// options page, About the About box over the browser's frame.
+TEST_F(BandControllerTest, TheMenusEntriesDoWhatTheySay) {
+  ScriptedDialogs dialogs;
+  ScopedDialogService service(&dialogs);
+  TestBandWindow band;
+  ASSERT_TRUE(band.ok());
+  testing_support::RecordingBrowserSink sink(band.browser());
+  // The maker's pages are not fetched: the test only sees where the browser
+  // is sent.
+  sink.cancel_if = [](const std::string& url, IDispatch*) {
+    return url.rfind("http://www.vododu.com/", 0) == 0;
+  };
+  ASSERT_TRUE(band.ChooseMenuEntry("Snapvine.Home"));
+  EXPECT_TRUE(sink.Heard(std::string("BeforeNavigate2 top ") + kHomePageUrl));
+  ASSERT_TRUE(band.ChooseMenuEntry("Snapvine.Help"));
+  EXPECT_TRUE(sink.Heard(std::string("BeforeNavigate2 top ") + kHelpPageUrl));
+
+  ASSERT_TRUE(band.ChooseMenuEntry("Snapvine.Options"));
+  ASSERT_TRUE(Until([&] { return IsResourceUrl(module_path_, "options.htm", band.Location()); }));
+  html::Node* location = GetInputTextElement(band.browser(), "GalleryLocation");
+  ASSERT_NE(location, nullptr);
+  EXPECT_EQ(location->Value(), Galleries());
+
+  dialogs.CloseHtmlDialog();
+  ASSERT_TRUE(band.ChooseMenuEntry("Snapvine.About"));
+  std::vector<ShownDialog> shown = dialogs.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  const HtmlDialogRequest* about = shown[0].As<HtmlDialogRequest>();
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->url, "res://" + module_path_ + "/about.htm");
+  EXPECT_EQ(about->options, "dialogHeight:200px;dialogWidth:338px;status=no;help=off");
+  EXPECT_EQ(about->owner, band.browser()->FrameWindow());
+  EXPECT_TRUE(shown[0].answered);
 }
 
 TEST_F(BandControllerTest, TheEnabledStatesBySituation) {
@@ -237,8 +288,7 @@ TEST_F(BandControllerTest, AStartedDownloadStartsNoSecond) {
 // A frame of the page navigating (an advert reloading) is not the page
 // being left: the download and its slideshow go on.
 TEST_F(BandControllerTest, AFrameNavigatingLeavesTheDownloadRunning) {
-  server_.Serve("slow/index.html",
-                Page("<img src='never.gif'><iframe src='ad.html'></iframe>"));
+  server_.Serve("slow/index.html", Page("<img src='never.gif'><iframe src='ad.html'></iframe>"));
   server_.Serve("slow/ad.html", Page("advert"));
   server_.Serve("slow/ad2.html", Page("another advert"));
   server_.Serve("slow/never.gif", Stalled());
@@ -249,7 +299,8 @@ TEST_F(BandControllerTest, AFrameNavigatingLeavesTheDownloadRunning) {
   ASSERT_TRUE(band.controller().IsDownloadRunning());
 
   ComPtr<IOleContainer> container;
-  ASSERT_TRUE(SUCCEEDED(band.browser()->QueryInterface(IID_IOleContainer, container.ReceiveVoid())));
+  ASSERT_TRUE(
+      SUCCEEDED(band.browser()->QueryInterface(IID_IOleContainer, container.ReceiveVoid())));
   ComPtr<IEnumUnknown> frames;
   ASSERT_TRUE(SUCCEEDED(container->EnumObjects(0, frames.Receive())));
   ComPtr<IUnknown> frame;
@@ -262,7 +313,8 @@ TEST_F(BandControllerTest, AFrameNavigatingLeavesTheDownloadRunning) {
   address.vt = VT_BSTR;
   address.bstrVal = server_.Url("slow/ad2.html");
   frame_browser->Navigate2(&address, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_TRUE(Until([&] { return sink.Heard("DocumentComplete frame " + server_.Url("slow/ad2.html")); }));
+  ASSERT_TRUE(
+      Until([&] { return sink.Heard("DocumentComplete frame " + server_.Url("slow/ad2.html")); }));
 
   EXPECT_TRUE(band.controller().IsDownloadRunning());
   EXPECT_TRUE(band.controller().slideshow_running());
@@ -273,9 +325,9 @@ TEST_F(BandControllerTest, AFrameNavigatingLeavesTheDownloadRunning) {
 // from any other page changes nothing.
 TEST_F(BandControllerTest, OptionsAreConfirmedOnlyFromTheOptionsPage) {
   const std::string elsewhere = dir_.Join("elsewhere");
-  server_.Serve("form.html",
-                Page("<input type='text' id='GalleryLocation' value='" + elsewhere + "'>"
-                     "<input type='text' id='MinPictureSize' value='77'>"));
+  server_.Serve("form.html", Page("<input type='text' id='GalleryLocation' value='" + elsewhere +
+                                  "'>"
+                                  "<input type='text' id='MinPictureSize' value='77'>"));
   TestBandWindow band;
   ASSERT_TRUE(band.ok());
   ASSERT_TRUE(band.Open(server_.Url("form.html")));

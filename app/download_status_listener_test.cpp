@@ -1,6 +1,7 @@
 #include "app/download_status_listener.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,7 @@ TEST_F(DownloadStatusListenerTest, ThreadedStopAndClearNeverLetAStaleCountThroug
       while (!stop.load()) {
         listener_.OnPageBuffered(nullptr, nullptr);
         listener_.OnPageFinished(nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));  // a job's pace, not a flood
       }
     });
     for (int i = 0; i < 50; ++i) PumpPendingMessages();

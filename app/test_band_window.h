@@ -75,12 +75,25 @@ class TestBandWindow final : public IDispatch {
 
   // Navigates and waits (dispatching, real time) for the page; false when it
   // did not come.
-  bool Open(const std::string& url) { return testing_support::NavigateAndWait(browser_.get(), url); }
+  bool Open(const std::string& url) {
+    return testing_support::NavigateAndWait(browser_.get(), url);
+  }
   // Clicks the toolbar button of the command; false when the command has no
   // shown item.
   bool Click(const char* command) {
     CToolBandItem* item = Item(command);
     return item != nullptr && ClickToolbarButton(toolbar_->hwnd(), item->GetId());
+  }
+  // Opens the leading menu and chooses the entry of the command; false when
+  // the menu has no such entry.
+  bool ChooseMenuEntry(const char* command) {
+    std::vector<CToolBandItem*> items =
+        toolbar_ != nullptr ? toolbar_->GetAll() : std::vector<CToolBandItem*>{};
+    if (items.empty() || items.front()->GetContainer() == nullptr) return false;
+    std::vector<CToolBandItem*> entries = items.front()->GetContainer()->FindByCommandName(command);
+    return !entries.empty() &&
+           ChooseFromToolbarDropDown(toolbar_->hwnd(), items.front()->GetId(),
+                                     static_cast<UINT>(entries.front()->GetId()));
   }
   // The command's state.
   bool Enabled(const char* command) {
@@ -175,8 +188,7 @@ class TestBandWindow final : public IDispatch {
 
   void Advise() {
     ComPtr<IConnectionPointContainer> container;
-    if (FAILED(browser_->QueryInterface(IID_IConnectionPointContainer,
-                                        container.ReceiveVoid())) ||
+    if (FAILED(browser_->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid())) ||
         FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, point_.Receive()))) {
       return;
     }

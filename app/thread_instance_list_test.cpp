@@ -58,7 +58,7 @@ TEST(ThreadInstanceListTest, ThreadedEachThreadHasItsOwnStableEntry) {
 
   constexpr int kThreads = 8;
   std::vector<Band> bands(kThreads);
-  std::vector<bool> ok(kThreads, false);
+  std::vector<int> ok(kThreads, 0);  // one element per thread (no bit packing)
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, i] {

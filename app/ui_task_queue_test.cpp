@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/base/kernel.h"
 #include "platform/win/message_pump.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
-#include "platform/base/kernel.h"
 #include "testing/browser_sink.h"
 
 namespace {
@@ -91,8 +91,17 @@ TEST(UiTaskQueueTest, ThreadedBusyPostersLeaveTheThreadItsOtherMessages) {
   CUiTaskQueue queue;
   std::atomic<bool> stop{false};
   std::atomic<int> ran{0};
+  std::atomic<int> posted{0};
   std::thread poster([&] {
-    while (!stop.load()) queue.Post([&] { ++ran; });
+    // Always ahead of the owner by up to a thousand tasks.
+    while (!stop.load()) {
+      if (posted.load() - ran.load() < 1000) {
+        queue.Post([&] { ++ran; });
+        ++posted;
+      } else {
+        std::this_thread::yield();
+      }
+    }
   });
   ASSERT_TRUE(DispatchUntil([&] { return ran.load() > 1000; }));
   bool other = false;
@@ -111,13 +120,22 @@ TEST(UiTaskQueueTest, ThreadedCloseWhileWorkersPostRunsNothingAfterIt) {
   std::atomic<bool> closed{false};
   std::atomic<int> after_close{0};
   std::atomic<bool> stop{false};
+  // Posted and not yet run. Until the close the workers keep a bounded number
+  // in the queue: posters that always outrun the thread would grow each batch
+  // without end on a slow (instrumented) build.
+  std::atomic<int> queued{0};
   std::vector<std::thread> workers;
   for (int w = 0; w < 3; ++w) {
     workers.emplace_back([&] {
       while (!stop.load()) {
-        queue->Post([&] {
-          if (closed.load()) ++after_close;
-        });
+        if (closed.load() || queued.load() < 256) {
+          ++queued;
+          bool posted = queue->Post([&] {
+            --queued;
+            if (closed.load()) ++after_close;
+          });
+          if (!posted) --queued;
+        }
         std::this_thread::yield();
       }
     });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/http/http_client.h"
+#include "engine/http/request_monitor.h"
 #include "testing/http_server.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "downloads/test_downloads.h"
-#include "engine/http/http_client.h"
+#include "engine/http/request_monitor.h"
 #include "testing/document_browser.h"
 
 namespace {
@@ -138,7 +138,7 @@ TEST(DownloadEngine, DetachingLeavesOnlyAttachedManagers) {
 }
 
 TEST(DownloadEngine, TheLastReleaseWaitsForAJobStillRunning) {
-  SetMonitorGraceForTesting(5);
+  GetRequestMonitors().set_grace_pauses(5);
   HttpServer server;
   testing_support::TempDir location;
   CGalleryCollection collection;
@@ -161,7 +161,7 @@ TEST(DownloadEngine, TheLastReleaseWaitsForAJobStillRunning) {
   manager->RemoveListener(&band);
   EXPECT_FALSE(deleted);
   ReleaseDownloadEngine();
-  SetMonitorGraceForTesting(100);
+  GetRequestMonitors().set_grace_pauses(100);
   EXPECT_TRUE(deleted);
   EXPECT_EQ(collection.GetDownloadGallery(), nullptr);
   EXPECT_EQ(GetActiveDownloadJobCount(), 0);

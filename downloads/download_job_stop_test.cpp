@@ -11,7 +11,7 @@
 #include "downloads/test_downloads.h"
 #include "engine/crawler/crawler.h"
 #include "engine/html/page_parser.h"
-#include "engine/http/http_client.h"
+#include "engine/http/request_monitor.h"
 #include "galleries/crawl_target.h"
 #include "galleries/gallery.h"
 #include "platform/win/message_queue.h"
@@ -43,11 +43,11 @@ class DownloadJobStop : public ::testing::Test {
  protected:
   void SetUp() override {
     // Stopped requests are given 0.5 s, not 10 s, to end.
-    SetMonitorGraceForTesting(5);
+    GetRequestMonitors().set_grace_pauses(5);
     for (int i = 0; i < 4; ++i)
       server_.Serve("p" + std::to_string(i) + ".gif", GifResponse(i * 10));
   }
-  void TearDown() override { SetMonitorGraceForTesting(100); }
+  void TearDown() override { GetRequestMonitors().set_grace_pauses(100); }
 
   // The page `name`.html at the server's root, linking to its pictures.
   std::unique_ptr<DocumentBrowser> Show(const std::string& name) {
@@ -180,7 +180,7 @@ TEST_F(DownloadJobStop, AQuitMessageDuringTheWaitIsKeptForTheOuterLoop) {
 }
 
 TEST(DownloadJobOrphan, AJobOutlivesItsManagerAndTellsItNothingMore) {
-  SetMonitorGraceForTesting(5);
+  GetRequestMonitors().set_grace_pauses(5);
   HttpServer server;
   server.Serve("a.gif", GifResponse(400));
   testing_support::TempDir location;
@@ -203,7 +203,7 @@ TEST(DownloadJobOrphan, AJobOutlivesItsManagerAndTellsItNothingMore) {
     // As when a wait for the job was cut short: the manager goes first.
     delete manager;
   }  // every thread of the job has ended here
-  SetMonitorGraceForTesting(100);
+  GetRequestMonitors().set_grace_pauses(100);
   EXPECT_FALSE(recorder.Heard("finished"));
   EXPECT_EQ(collection.GetDownloadGallery(), nullptr);
   EXPECT_TRUE(location.Exists("orphan/a.gif"));

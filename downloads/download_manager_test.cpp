@@ -7,7 +7,7 @@
 #include <string>
 
 #include "downloads/test_downloads.h"
-#include "engine/http/http_client.h"
+#include "engine/http/request_monitor.h"
 #include "platform/win/message_queue.h"
 #include "testing/document_browser.h"
 
@@ -56,7 +56,7 @@ TEST_F(DownloadManager, TheLastListenerLeavingWithNoJobDeletesItAtOnce) {
 }
 
 TEST_F(DownloadManager, TheLastListenerLeavingDuringAJobWaitsForItDispatchingMessages) {
-  SetMonitorGraceForTesting(5);
+  GetRequestMonitors().set_grace_pauses(5);
   server_.Serve("a.gif", GifResponse(600));
   bool deleted = false;
   auto* manager = new ProbeManager(&deleted);
@@ -69,7 +69,7 @@ TEST_F(DownloadManager, TheLastListenerLeavingDuringAJobWaitsForItDispatchingMes
   const UINT_PTR timer = SetTimer(nullptr, 0, 10, CountTick);
   manager->RemoveListener(&listener);  // stops the job and waits for it
   KillTimer(nullptr, timer);
-  SetMonitorGraceForTesting(100);
+  GetRequestMonitors().set_grace_pauses(100);
   EXPECT_TRUE(deleted);
   EXPECT_GT(g_ticks, 0);
   EXPECT_EQ(collection_.GetDownloadGallery(), nullptr);
@@ -141,7 +141,7 @@ TEST_F(DownloadManager, ThreadedAListenerRemovedDuringABroadcastHearsNothingAfte
 }
 
 TEST_F(DownloadManager, StopWithoutWaitReturnsAtOnce) {
-  SetMonitorGraceForTesting(5);
+  GetRequestMonitors().set_grace_pauses(5);
   server_.Serve("a.gif", GifResponse(2000));
   CDownloadManager* manager = CreateDownloadManager();
   RecordingListener listener;
@@ -155,7 +155,7 @@ TEST_F(DownloadManager, StopWithoutWaitReturnsAtOnce) {
   EXPECT_EQ(job->GetState(), kJobDone);
   EXPECT_FALSE(manager->IsRunning());
   manager->RemoveListener(&listener);
-  SetMonitorGraceForTesting(100);
+  GetRequestMonitors().set_grace_pauses(100);
 }
 
 TEST_F(DownloadManager, AFailedStartSendsNothing) {

@@ -5,20 +5,16 @@
 // same layout.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_support.h"
 #include "toolband/layout_record.h"
 
-namespace {
+using fuzz_support::Require;
+using fuzz_support::RequireEqual;
 
-void Require(bool condition, const char* message) {
-  if (condition) return;
-  fprintf(stderr, "layout string: %s\n", message);
-  abort();
-}
+namespace {
 
 // Walks the level that starts at `index` as the builder and the Customize
 // dialog do, into every menu; returns the index of the level's closing
@@ -52,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(again.has_value(), "a formatted layout parses");
   Require(*again == *layout, "a formatted layout parses to the same records");
   Require(LayoutRecordsEqual(*again, *layout), "a layout equals itself");
-  Require(FormatLayoutString(*again) == formatted, "formatting is stable");
+  RequireEqual(FormatLayoutString(*again), formatted, "formatting is stable");
   return 0;
 }

@@ -3,22 +3,13 @@
 // registry keeps, or an error code of the three the reader has.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "toolband/layout_record.h"
 #include "toolband/layout_xml.h"
 
-namespace {
-
-void Require(bool condition, const char* message) {
-  if (condition) return;
-  fprintf(stderr, "layout document: %s\n", message);
-  abort();
-}
-
-}  // namespace
+using fuzz_support::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string xml(reinterpret_cast<const char*>(data), size);

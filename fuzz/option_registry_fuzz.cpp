@@ -6,17 +6,16 @@
 // back to the same value.
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "app/number_text.h"
 #include "app/option_registry.h"
 #include "app/option_value.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -78,14 +77,7 @@ void Check(COptionValue value, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  char pattern[] = "/tmp/snapvine-fuzz-registry-XXXXXX";
-  Require(mkdtemp(pattern) != nullptr, "a temporary folder can be made");
-  static std::string folder = pattern;
-  atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  });
-  setenv("SNAPVINE_REGISTRY_DIR", pattern, 1);
+  setenv("SNAPVINE_REGISTRY_DIR", fuzz_support::ProcessTempDir().c_str(), 1);
   return 0;
 }
 

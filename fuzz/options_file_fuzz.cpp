@@ -3,11 +3,9 @@
 // the same file; a file that does not load must change no option.
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -15,6 +13,7 @@
 
 #include "app/band_options.h"
 #include "app/options.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -51,13 +50,7 @@ std::string Saved(IOptions* options, const char* name) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // The registry and the special folders live in a folder of this process.
-  char pattern[] = "/tmp/snapvine-fuzz-options-XXXXXX";
-  Require(mkdtemp(pattern) != nullptr, "a temporary folder can be made");
-  Folder() = pattern;
-  atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
-  });
+  Folder() = fuzz_support::ProcessTempDir();
   setenv("SNAPVINE_REGISTRY_DIR", (Folder() + "/registry").c_str(), 1);
   setenv("HOME", Folder().c_str(), 1);
   setenv("XDG_CONFIG_HOME", (Folder() + "/.config").c_str(), 1);

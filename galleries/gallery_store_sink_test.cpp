@@ -16,7 +16,7 @@
 #include "engine/crawler/crawler.h"
 #include "engine/crawler/skip_reason.h"
 #include "engine/html/page_parser.h"
-#include "engine/http/http_client.h"
+#include "engine/http/request_monitor.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_collection.h"
 #include "galleries/gallery_text.h"
@@ -252,7 +252,7 @@ TEST_F(StoreSink, ThreadedDetachFromAnotherThreadEndsTheCrawl) {
   HttpResponse slow = HttpResponse::Ok(testing_support::MakeGif(40, 40), "image/gif");
   slow.delay_before_headers_ms = 300;
   server_.ServeDefault(slow);
-  SetMonitorGraceForTesting(5);
+  GetRequestMonitors().set_grace_pauses(5);
   CCrawler crawler;
   crawler.Init(parser_.get());
   crawler.SetCrawlOptions(options_);
@@ -261,7 +261,7 @@ TEST_F(StoreSink, ThreadedDetachFromAnotherThreadEndsTheCrawl) {
   ASSERT_TRUE(server_.WaitForRequests(3, 10000));
   sink()->Detach(&crawler);  // returns once the crawl has ended
   crawling.join();
-  SetMonitorGraceForTesting(100);
+  GetRequestMonitors().set_grace_pauses(100);
   EXPECT_LT(gallery_->GetPictureCount(), 20u);
   CCrawler next;
   next.Init(parser_.get());

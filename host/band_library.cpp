@@ -18,22 +18,21 @@ HRESULT BandLibrary::UnregisterServer() const {
   return unregister_server_ != nullptr ? unregister_server_() : E_NOTIMPL;
 }
 
-std::shared_ptr<BandLibrary> BandLibraries::Load(const std::string& resolved,
-                                                 std::string* error) {
+std::shared_ptr<BandLibrary> BandLibraries::Load(const std::string& resolved, std::string* error) {
   std::lock_guard<std::mutex> guard(mutex_);
   auto found = libraries_.find(resolved);
   if (found != libraries_.end()) return found->second;
   HMODULE module = LoadLibraryA(resolved.c_str());
   if (module == nullptr) {
-    *error = "the library " + resolved + " does not load (error " +
-             std::to_string(GetLastError()) + ")";
+    *error =
+        "the library " + resolved + " does not load (error " + std::to_string(GetLastError()) + ")";
     return nullptr;
   }
   std::shared_ptr<BandLibrary> library(new BandLibrary());
   library->path_ = resolved;
   library->module_ = module;
-  library->get_class_object_ = reinterpret_cast<BandLibrary::GetClassObjectFn>(
-      GetProcAddress(module, "DllGetClassObject"));
+  library->get_class_object_ =
+      reinterpret_cast<BandLibrary::GetClassObjectFn>(GetProcAddress(module, "DllGetClassObject"));
   library->can_unload_now_ =
       reinterpret_cast<BandLibrary::NoArgumentFn>(GetProcAddress(module, "DllCanUnloadNow"));
   library->register_server_ =

@@ -46,6 +46,6 @@ class BrowserFactory final : public IClassFactory {
 bool RegisterBrowserClass(DWORD* cookie) {
   ComPtr<IClassFactory> factory;
   *factory.Receive() = new BrowserFactory();
-  return SUCCEEDED(CoRegisterClassObject(CLSID_InternetExplorer, factory.get(),
-                                         CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, cookie));
+  return SUCCEEDED(CoRegisterClassObject(CLSID_InternetExplorer, factory.get(), CLSCTX_LOCAL_SERVER,
+                                         REGCLS_MULTIPLEUSE, cookie));
 }

@@ -69,9 +69,8 @@ std::unique_ptr<BrowserWindow> BrowserWindow::Open(int number, BandLibraries* li
   std::condition_variable ready;
   bool started = false;
   bool opened = false;
-  window->thread_ = std::thread([&, raw = window.get()] {
-    raw->Run(report, &opened, &mutex, &ready, &started);
-  });
+  window->thread_ =
+      std::thread([&, raw = window.get()] { raw->Run(report, &opened, &mutex, &ready, &started); });
   std::unique_lock<std::mutex> lock(mutex);
   ready.wait(lock, [&] { return started; });
   lock.unlock();
@@ -102,6 +101,8 @@ void BrowserWindow::Run(std::vector<std::string>* report, bool* opened, std::mut
     browser_->Quit();  // nothing happens when it quit already
     browser_.Reset();
   }
+  std::vector<Task> settled;
+  settled.swap(settled_);
   std::map<UINT_PTR, Waiting> waiting;
   waiting.swap(waiting_);
   for (auto& [id, wait] : waiting) wait.done(false);
@@ -115,6 +116,7 @@ void BrowserWindow::Run(std::vector<std::string>* report, bool* opened, std::mut
     ended_ = true;
   }
   if (task_window != nullptr) DestroyWindow(task_window);
+  for (Task& task : settled) task(nullptr);
   for (Task& task : left) task(nullptr);
 }
 
@@ -193,12 +195,12 @@ std::string BrowserWindow::LoadBand(const RegisteredBand& band) {
              library == nullptr) {
     line = name + " not loaded: " + error;
   } else {
-    std::unique_ptr<HostedBand> hosted =
-        HostedBand::Create(library, band.clsid, browser_.get(), browser_->RebarWindow(),
-                           next_band_id_++, [this, clsid = band.clsid](bool focus) {
-                             events_.Note("Band " + clsid + (focus ? " took" : " gave up") +
-                                          " the focus");
-                           }, &error);
+    std::unique_ptr<HostedBand> hosted = HostedBand::Create(
+        library, band.clsid, browser_.get(), browser_->RebarWindow(), next_band_id_++,
+        [this, clsid = band.clsid](bool focus) {
+          events_.Note("Band " + clsid + (focus ? " took" : " gave up") + " the focus");
+        },
+        &error);
     if (hosted == nullptr) {
       line = name + " not loaded: " + error;
     } else {
@@ -254,9 +256,15 @@ void BrowserWindow::ReleaseBands() {
 void BrowserWindow::Loop() {
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (IsKeyMessage(message.message) && OfferToBand(&message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
+    loop_dispatches_task_ = message.hwnd == task_window_ && message.message == kRunTasks;
+    if (!IsKeyMessage(message.message) || !OfferToBand(&message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    loop_dispatches_task_ = false;
+    std::vector<Task> settled;
+    settled.swap(settled_);
+    for (Task& task : settled) task(this);
   }
 }
 
@@ -290,7 +298,19 @@ void BrowserWindow::RunTask() {
     task = std::move(tasks_.front());
     tasks_.pop_front();
   }
+  ++running_tasks_;
   task(this);
+  --running_tasks_;
+}
+
+void BrowserWindow::PostWhenSettled(Task then) {
+  Post([then = std::move(then)](BrowserWindow* window) {
+    if (window != nullptr && window->Nested()) {
+      window->settled_.push_back(then);
+    } else {
+      then(window);
+    }
+  });
 }
 
 void BrowserWindow::Close() {
@@ -369,7 +389,7 @@ void BrowserWindow::PressKeys(const std::vector<KeyStroke>& keys, std::function<
     }
   }
   // Posted after the keys, so it runs once the loop has handled them.
-  Post([done = std::move(done)](BrowserWindow*) { done(); });
+  PostWhenSettled([done = std::move(done)](BrowserWindow*) { done(); });
 }
 
 LRESULT BrowserWindow::TaskWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

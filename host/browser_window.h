@@ -66,6 +66,12 @@ class BrowserWindow final : public WindowState {
   // Runs `task` on the window's thread, after the work posted before it;
   // at once with null when the window has ended.
   void Post(Task task);
+  // Runs `then` after the work posted before it, once the window's own loop
+  // has it again: when that work set off a nested loop (a modal dialog, a
+  // band's wait), `then` waits until the loop's message that started it has
+  // been handled. This is how a command ends once everything it set off is
+  // done. Null when the window has ended.
+  void PostWhenSettled(Task then);
   // Ends the window and joins its thread. Any thread but the window's.
   void Close();
 
@@ -107,6 +113,9 @@ class BrowserWindow final : public WindowState {
   void PlaceRebar();
   void ReleaseBands();
   void RunTask();
+  // Whether the task running now came from a nested loop, not straight
+  // from the window's own.
+  bool Nested() const { return running_tasks_ > 1 || !loop_dispatches_task_; }
   void OnTimer(UINT_PTR id);
   static LRESULT TaskWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -118,8 +127,9 @@ class BrowserWindow final : public WindowState {
   std::atomic<bool> browser_quit_{false};
 
   std::mutex tasks_mutex_;
-  std::deque<Task> tasks_;      // guarded by tasks_mutex_
-  HWND task_window_ = nullptr;  // set before Open returns; null once ended (guarded by tasks_mutex_)
+  std::deque<Task> tasks_;  // guarded by tasks_mutex_
+  HWND task_window_ =
+      nullptr;  // set before Open returns; null once ended (guarded by tasks_mutex_)
 
   // The window's thread only.
   ComPtr<HeadlessBrowser> browser_;
@@ -129,6 +139,9 @@ class BrowserWindow final : public WindowState {
   bool closing_ = false;
   std::map<UINT_PTR, Waiting> waiting_;  // by timer id
   UINT_PTR next_timer_ = 1;
+  int running_tasks_ = 0;              // tasks running now, nested in each other
+  bool loop_dispatches_task_ = false;  // the loop's own message is a task's
+  std::vector<Task> settled_;          // run once the loop's own message is handled
 };
 
 #endif  // SNAPVINE_HOST_BROWSER_WINDOW_H_

@@ -76,6 +76,17 @@ std::string JoinWords(const std::vector<std::string>& words, size_t first) {
   return joined;
 }
 
+bool ParseNumber(const std::string& word, unsigned* number) {
+  if (word.empty() || word.size() > 9) return false;
+  unsigned value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  *number = value;
+  return true;
+}
+
 std::string QuoteWord(const std::string& word) {
   bool plain = !word.empty();
   for (char c : word) {

@@ -22,6 +22,10 @@ std::vector<std::string> SplitCommandList(const std::string& text);
 // a command ("type 3 hello world").
 std::string JoinWords(const std::vector<std::string>& words, size_t first);
 
+// A word of decimal digits (at most nine) as its number; false for any
+// other word.
+bool ParseNumber(const std::string& word, unsigned* number);
+
 // A word quoted for printing when it holds blanks or quotes, so that the
 // printed form reads back as the same word.
 std::string QuoteWord(const std::string& word);

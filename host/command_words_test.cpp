@@ -44,7 +44,8 @@ TEST(CommandWordsTest, AnUnclosedQuoteIsAnError) {
 TEST(CommandWordsTest, CommandListsSplitAtSemicolonsOutsideQuotes) {
   EXPECT_EQ(SplitCommandList("open http://x/; click 1 ;; status;"),
             (Words{"open http://x/", "click 1", "status"}));
-  EXPECT_EQ(SplitCommandList("type 5 \"a; b\"; key Enter"), (Words{"type 5 \"a; b\"", "key Enter"}));
+  EXPECT_EQ(SplitCommandList("type 5 \"a; b\"; key Enter"),
+            (Words{"type 5 \"a; b\"", "key Enter"}));
   EXPECT_EQ(SplitCommandList("type 5 'x;y'"), (Words{"type 5 'x;y'"}));
   EXPECT_EQ(SplitCommandList("type 5 \"\\\";\""), (Words{"type 5 \"\\\";\""}));
   EXPECT_TRUE(SplitCommandList(" ; ").empty());
@@ -60,6 +61,23 @@ TEST(CommandWordsTest, QuotedWordsReadBackAsThemselves) {
   }
   EXPECT_EQ(QuoteWord("plain"), "plain");
   EXPECT_EQ(JoinWords({"type", "5", "hello", "world"}, 2), "hello world");
+}
+
+TEST(CommandWordsTest, NumbersAreDigitsOnly) {
+  struct Case {
+    const char* word;
+    bool ok;
+    unsigned number;
+  } cases[] = {
+      {"0", true, 0},           {"42", true, 42}, {"999999999", true, 999999999},
+      {"1000000000", false, 0}, {"-1", false, 0}, {"4a", false, 0},
+      {"", false, 0},           {" 4", false, 0},
+  };
+  for (const Case& c : cases) {
+    unsigned number = 7;
+    EXPECT_EQ(ParseNumber(c.word, &number), c.ok) << c.word;
+    EXPECT_EQ(number, c.ok ? c.number : 7u) << c.word;
+  }
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ constexpr auto kUnloadPatience = std::chrono::seconds(10);
 }  // namespace
 
 Host::Host(FILE* out)
-    : output_(out),
-      dialogs_(&output_, [this] { Wake(); }),
-      dialog_service_(&dialogs_) {
+    : output_(out), dialogs_(&output_, [this] { Wake(); }), dialog_service_(&dialogs_) {
+  // This thread answers the dialogs; one of its own cannot wait for itself.
+  dialogs_.SetAnsweringThread(GetCurrentThreadId());
   if (!RegisterBrowserClass(&browser_class_cookie_)) browser_class_cookie_ = 0;
 }
 
@@ -44,8 +44,7 @@ std::string Host::Prompt() const { return dialogs_.Waiting() ? "answer> " : "sna
 bool Host::Start(const HostOptions& options) {
   interactive_ = options.interactive;
   if (!options.home_url.empty() &&
-      !WriteRegistryString(HKEY_CURRENT_USER, kBrowserMainKey, kStartPageValue,
-                           options.home_url)) {
+      !WriteRegistryString(HKEY_CURRENT_USER, kBrowserMainKey, kStartPageValue, options.home_url)) {
     Print(false, "Cannot keep the home page in the registry");
     return false;
   }
@@ -76,7 +75,8 @@ bool Host::Start(const HostOptions& options) {
       Print(false, error);
       return false;
     }
-    if (!IsLibraryRegistered(resolved) && Register({"register", resolved}) != CommandOutcome::kDone) {
+    if (!IsLibraryRegistered(resolved) &&
+        Register({"register", resolved}) != CommandOutcome::kDone) {
       return false;
     }
   }
@@ -98,8 +98,8 @@ CommandOutcome Host::Execute(const std::string& line) {
   if (verb == "answer") return Answer(words);
   if (dialogs_.Waiting() && verb != "quit") {
     if (interactive_ && verb != "help") {
-      Print(false, "A dialog waits for its answer (\"answer ...\"):\n" +
-                       dialogs_.WaitingDescription());
+      Print(false,
+            "A dialog waits for its answer (\"answer ...\"):\n" + dialogs_.WaitingDescription());
       return CommandOutcome::kDialogWaiting;
     }
     if (!interactive_) {

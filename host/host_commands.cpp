@@ -27,13 +27,9 @@ constexpr DWORD kLoadTimeoutMs = 60000;
 constexpr DWORD kWaitTimeoutMs = 60000;
 
 bool ParseCount(const std::string& text, DWORD* count) {
-  if (text.empty() || text.size() > 9) return false;
-  DWORD value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<DWORD>(c - '0');
-  }
-  *count = value;
+  unsigned number = 0;
+  if (!ParseNumber(text, &number)) return false;
+  *count = number;
   return true;
 }
 
@@ -53,6 +49,17 @@ const ToolbarItem* UsableItem(const std::vector<ToolbarItem>& items, const std::
   }
   if (!item->enabled) {
     *error = ItemLabel(*item) + " is disabled";
+    return nullptr;
+  }
+  return item;
+}
+
+// As UsableItem, for an item of `kind` (named `what` in the reason).
+const ToolbarItem* UsableItemOfKind(const std::vector<ToolbarItem>& items, const std::string& name,
+                                    ToolbarItemKind kind, const char* what, std::string* error) {
+  const ToolbarItem* item = UsableItem(items, name, error);
+  if (item != nullptr && item->kind != kind) {
+    *error = ItemLabel(*item) + " is no " + what;
     return nullptr;
   }
   return item;
@@ -84,11 +91,11 @@ std::string LocationText(BrowserWindow& window) {
   return text;
 }
 
-// Finishes `reply` once the messages posted so far have been handled: what
-// an action posted (a menu's WM_COMMAND, a band's own work) has run.
+// Finishes `reply` once what an action posted (a menu's WM_COMMAND, a
+// band's own work) has run, nested loops it started included.
 template <class Reply>
 void FinishAfterPosted(BrowserWindow& window, Reply reply, bool ok, std::string text) {
-  window.Post([reply, ok, text](BrowserWindow*) { reply->Finish(ok, text); });
+  window.PostWhenSettled([reply, ok, text](BrowserWindow*) { reply->Finish(ok, text); });
 }
 
 // The entry of `entries` a person means: its exact text, "#N" (from 1), the
@@ -143,13 +150,13 @@ CommandOutcome Host::Run(const Words& words) {
     CommandOutcome (Host::*run)(const Words&);
   };
   static constexpr Entry kCommands[] = {
-      {"open", &Host::Open},         {"select", &Host::Select},   {"click", &Host::Click},
-      {"menu", &Host::Menu},         {"choose", &Host::Choose},   {"type", &Host::Type},
-      {"key", &Host::Key},           {"focus", &Host::Focus},     {"wait", &Host::Wait},
-      {"toolbar", &Host::Toolbar},   {"status", &Host::Status},   {"page", &Host::Page},
-      {"url", &Host::Url},           {"events", &Host::Events},   {"save", &Host::Save},
+      {"open", &Host::Open},         {"select", &Host::Select},     {"click", &Host::Click},
+      {"menu", &Host::Menu},         {"choose", &Host::Choose},     {"type", &Host::Type},
+      {"key", &Host::Key},           {"focus", &Host::Focus},       {"wait", &Host::Wait},
+      {"toolbar", &Host::Toolbar},   {"status", &Host::Status},     {"page", &Host::Page},
+      {"url", &Host::Url},           {"events", &Host::Events},     {"save", &Host::Save},
       {"registry", &Host::Registry}, {"register", &Host::Register}, {"unregister", &Host::Register},
-      {"window", &Host::Window},     {"windows", &Host::Windows}, {"close", &Host::Close},
+      {"window", &Host::Window},     {"windows", &Host::Windows},   {"close", &Host::Close},
   };
   std::string verb = AsciiLowercase(words[0]);
   if (verb == "quit" || verb == "exit") {
@@ -309,11 +316,8 @@ CommandOutcome Host::Menu(const Words& words) {
   return OnWindow([name, entry](BrowserWindow& window, Reply reply) {
     std::vector<ToolbarItem> items = window.Items();
     std::string error;
-    const ToolbarItem* item = UsableItem(items, name, &error);
-    if (item != nullptr && item->kind != ToolbarItemKind::kMenu) {
-      error = ItemLabel(*item) + " is no drop-down menu";
-      item = nullptr;
-    }
+    const ToolbarItem* item =
+        UsableItemOfKind(items, name, ToolbarItemKind::kMenu, "drop-down menu", &error);
     if (item == nullptr) {
       reply->Finish(false, error);
       return;
@@ -343,11 +347,8 @@ CommandOutcome Host::Choose(const Words& words) {
   return OnWindow([name, wanted](BrowserWindow& window, Reply reply) {
     std::vector<ToolbarItem> items = window.Items();
     std::string error;
-    const ToolbarItem* item = UsableItem(items, name, &error);
-    if (item != nullptr && item->kind != ToolbarItemKind::kComboBox) {
-      error = ItemLabel(*item) + " is no combo box";
-      item = nullptr;
-    }
+    const ToolbarItem* item =
+        UsableItemOfKind(items, name, ToolbarItemKind::kComboBox, "combo box", &error);
     if (item == nullptr) {
       reply->Finish(false, error);
       return;
@@ -390,7 +391,8 @@ CommandOutcome Host::Type(const Words& words) {
       reply->Finish(false, field == nullptr ? error : ItemLabel(*item) + " takes no typing");
       return;
     }
-    FinishAfterPosted(window, reply, true, "Typed " + QuoteWord(text) + " into " + ItemLabel(*item));
+    FinishAfterPosted(window, reply, true,
+                      "Typed " + QuoteWord(text) + " into " + ItemLabel(*item));
   });
 }
 
@@ -529,7 +531,8 @@ CommandOutcome Host::Status(const Words& words) {
 CommandOutcome Host::Page(const Words& words) {
   return OnWindow([](BrowserWindow& window, Reply reply) {
     html::Document* document = ShownDocument(window);
-    reply->Finish(document != nullptr, document != nullptr ? PageHtml(*document) : "no page is shown");
+    reply->Finish(document != nullptr,
+                  document != nullptr ? PageHtml(*document) : "no page is shown");
   });
 }
 

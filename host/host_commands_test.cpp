@@ -38,7 +38,7 @@ TEST_F(CommandsTest, TheToolbarIsReadThroughItsControls) {
                     "  1  button #1 Hello\n"
                     "  2  toggle #2 (tooltip Zoom)\n"
                     "  3  menu #3 Actions\n"
-                    "  4  combo #4 [Red, Green, Blue] selected 1 text Red\n"
+                    "  4  combo #4 [Red, Green, Blue] selected 1\n"
                     "  5  edit #5 text \"\"\n"
                     "  6  read-only #6 text Ready\n"
                     "  7  button #7 Later disabled\n"));
@@ -174,6 +174,33 @@ TEST_F(CommandsTest, ThreadedDialogsAreAnsweredBeforeOrWhileTheyShow) {
   EXPECT_TRUE(Holds(Status(), "folder cancelled"));
 }
 
+TEST_F(CommandsTest, ThreadedADialogWithControlsIsWorkedStepByStep) {
+  Run("menu Actions Customize...");
+  EXPECT_TRUE(Holds(Printed(),
+                    "== Dialog Customize\n"
+                    "  [5001] ListBox \"\"\n"
+                    "      1 [x] Hello\n"
+                    "      2 [x] Zoom\n"
+                    "      3 [x] Actions\n"
+                    "  [1] Button OK\n"
+                    "  [2] Button Cancel\n"
+                    "(answer ok, cancel, click ID, check ID N or type ID TEXT)\n"));
+  EXPECT_TRUE(Holds(Output("answer check 5001"), "Error: a dialog takes: ok, cancel"));
+  // Each step shows the dialog again, as it stands after the step.
+  EXPECT_TRUE(Holds(Output("answer check 5001 2"), "      2 [ ] Zoom\n"));
+  EXPECT_TRUE(Holds(Output("answer check 5001 9"), "(control 5001 has no check box 9)"));
+  EXPECT_TRUE(Holds(Output("answer click 77"), "(the dialog has no control 77)"));
+  EXPECT_TRUE(host_->DialogWaiting());
+  Run("answer ok");
+  EXPECT_FALSE(host_->DialogWaiting());
+  EXPECT_TRUE(Holds(Status(), "shown Hello, Actions"));
+  // Answered before it shows, one step after the other; then cancelled.
+  Run("answer check 5001 1");
+  Run("answer cancel");
+  Run("menu Actions Customize...");
+  EXPECT_TRUE(Holds(Status(), "customize cancelled"));
+}
+
 TEST_F(CommandsTest, ThreadedWithoutAPersonADialogTheNextCommandDoesNotAnswerIsDismissed) {
   EXPECT_EQ(Run("click Hello"), CommandOutcome::kDialogWaiting);
   std::string printed = Output("status");
@@ -188,8 +215,8 @@ TEST_F(CommandsTest, PartsOfThePageAreSelectedBetweenIdsOrByTheirWords) {
   EXPECT_TRUE(Holds(Output("select text \"SEA   birds gulls\""), "Selected \"Sea birds Gulls\""));
   EXPECT_TRUE(Holds(Output("select text fly far"), "Selected \"fly far\""));
   EXPECT_TRUE(Holds(Output("select text words"), "Error: the page does not read \"words\""));
-  EXPECT_TRUE(Holds(Output("select one three"),
-                    "Error: the page has no element with the id \"three\""));
+  EXPECT_TRUE(
+      Holds(Output("select one three"), "Error: the page has no element with the id \"three\""));
   EXPECT_TRUE(Holds(Output("select none"), "Nothing is selected"));
 }
 
@@ -199,16 +226,20 @@ TEST_F(CommandsTest, ThePageItsAddressAndItsEventsArePrinted) {
   EXPECT_TRUE(Holds(printed, "<p id=\"two\">Terns dive.</p>"));
   EXPECT_EQ(Output("url"), "URL: " + server_.Url("article.html") + " Article\n");
   printed = Output("events");
-  EXPECT_TRUE(Holds(printed, "BeforeNavigate2 top " + server_.Url("article.html") + "\n"
-                             "NavigateComplete2 top " + server_.Url("article.html") + "\n"
-                             "DownloadComplete\n"
-                             "DocumentComplete top " + server_.Url("article.html") + "\n"));
+  EXPECT_TRUE(Holds(printed, "BeforeNavigate2 top " + server_.Url("article.html") +
+                                 "\n"
+                                 "NavigateComplete2 top " +
+                                 server_.Url("article.html") +
+                                 "\n"
+                                 "DownloadComplete\n"
+                                 "DocumentComplete top " +
+                                 server_.Url("article.html") + "\n"));
   EXPECT_EQ(Output("events"), "No new events\n");
 
   // A band that cancels a navigation keeps the page.
-  EXPECT_TRUE(Holds(Output("open " + server_.Url("cancel-me.html")),
-                    "Error: the navigation to " + server_.Url("cancel-me.html") +
-                        " was cancelled"));
+  EXPECT_TRUE(
+      Holds(Output("open " + server_.Url("cancel-me.html")),
+            "Error: the navigation to " + server_.Url("cancel-me.html") + " was cancelled"));
   EXPECT_TRUE(Holds(Output("events"),
                     "BeforeNavigate2 top " + server_.Url("cancel-me.html") + " cancelled"));
   EXPECT_TRUE(Holds(Output("url"), server_.Url("article.html")));
@@ -228,8 +259,8 @@ TEST_F(CommandsTest, WaitsEndWhenTheirConditionHoldsOrTheirTimeIsUp) {
   Run("click Beta");
   EXPECT_EQ(Output("wait 5000 until caption 8 \"Beta 1\""), "");
   EXPECT_EQ(Output("wait until status Ready"), "");
-  EXPECT_TRUE(Holds(Output("wait 50 until status-empty"),
-                    "Error: still not status-empty after 50 ms"));
+  EXPECT_TRUE(
+      Holds(Output("wait 50 until status-empty"), "Error: still not status-empty after 50 ms"));
   EXPECT_EQ(Output("wait 30"), "");
   Run("open " + server_.Url("article.html") + "#again");
   EXPECT_EQ(Output("wait until loaded"), "");
@@ -240,8 +271,7 @@ TEST_F(CommandsTest, WaitsEndWhenTheirConditionHoldsOrTheirTimeIsUp) {
 
 TEST_F(CommandsTest, ConditionsOfTheirOwnCanBeAdded) {
   host_->wait_conditions().Register(
-      "greeted", "greeted",
-      [](const std::vector<std::string>&, WaitTest* test, std::string*) {
+      "greeted", "greeted", [](const std::vector<std::string>&, WaitTest* test, std::string*) {
         *test = [](WindowState& window) {
           std::vector<ToolbarItem> items = window.Items();
           const ToolbarItem* status = FindStatusBox(items);
@@ -257,11 +287,13 @@ TEST_F(CommandsTest, ConditionsOfTheirOwnCanBeAdded) {
 TEST_F(CommandsTest, TheRegistryIsDumpedWholeOrFromAKey) {
   std::string printed = Output("registry");
   EXPECT_TRUE(Holds(printed, "HKEY_CURRENT_USER\n"));
-  EXPECT_TRUE(Holds(printed, "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Internet Explorer\\Toolbar\n"
-                             "  {8C5B2A31-0F4E-4C1B-9A77-5D3E2B1A0C01} = REG_SZ \"Fixture Band A\""));
+  EXPECT_TRUE(Holds(printed,
+                    "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Internet Explorer\\Toolbar\n"
+                    "  {8C5B2A31-0F4E-4C1B-9A77-5D3E2B1A0C01} = REG_SZ \"Fixture Band A\""));
   printed = Output("registry hkcr/CLSID/{8C5B2A31-0F4E-4C1B-9A77-5D3E2B1A0C02}");
-  EXPECT_TRUE(Holds(printed, "HKEY_CLASSES_ROOT\\CLSID\\{8C5B2A31-0F4E-4C1B-9A77-5D3E2B1A0C02}\n"
-                             "  (default) = REG_SZ \"Fixture Band B\"\n"));
+  EXPECT_TRUE(Holds(printed,
+                    "HKEY_CLASSES_ROOT\\CLSID\\{8C5B2A31-0F4E-4C1B-9A77-5D3E2B1A0C02}\n"
+                    "  (default) = REG_SZ \"Fixture Band B\"\n"));
   EXPECT_TRUE(Holds(printed, "  ThreadingModel = REG_SZ \"Apartment\""));
   EXPECT_TRUE(Holds(Output("registry HKCU\\Nothing"), "HKEY_CURRENT_USER\\Nothing (no such key)"));
   EXPECT_TRUE(Holds(Output("registry HKXX"), "Error: \"HKXX\" starts with no root key"));
@@ -271,10 +303,10 @@ TEST_F(CommandsTest, UnregisteringRemovesTheEntriesAndLaterWindowsShowNoBand) {
   std::string printed = Output(std::string("unregister ") + FIXTURE_BAND);
   EXPECT_TRUE(Holds(printed, "DllUnregisterServer of "));
   EXPECT_TRUE(Holds(printed, " answers S_OK"));
-  EXPECT_TRUE(Holds(Output("registry HKLM\\Software\\Microsoft\\Internet Explorer\\Toolbar"),
-                    "Toolbar\n"));
-  EXPECT_FALSE(Holds(Output("registry HKLM\\Software\\Microsoft\\Internet Explorer\\Toolbar"),
-                     "Fixture"));
+  EXPECT_TRUE(
+      Holds(Output("registry HKLM\\Software\\Microsoft\\Internet Explorer\\Toolbar"), "Toolbar\n"));
+  EXPECT_FALSE(
+      Holds(Output("registry HKLM\\Software\\Microsoft\\Internet Explorer\\Toolbar"), "Fixture"));
   printed = Output("window new");
   EXPECT_TRUE(Holds(printed, "Window 2\n"));
   EXPECT_FALSE(Holds(printed, "loaded from"));

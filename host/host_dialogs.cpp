@@ -1,7 +1,6 @@
 #include "host/host_dialogs.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -11,13 +10,13 @@
 #include "platform/browser/browser_url.h"
 #include "platform/browser/res_protocol.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/files/whole_file.h"
 #include "platform/html/document.h"
 #include "platform/win/list_box.h"
 #include "platform/win/message_pump.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/user_actions.h"
 #include "platform/win/window.h"
-#include "platform/files/files.h"
 
 namespace {
 
@@ -40,14 +39,8 @@ std::string Within(const std::string& folder, const std::string& name) {
 std::string PageText(const std::string& url) {
   std::string bytes;
   std::string path;
-  if (!ReadResUrl(url, &bytes)) {
-    int fd = FileUrlToPath(url, &path) ? OpenRegularFile(path.c_str()) : -1;
-    if (fd < 0) return "";
-    char chunk[4096];
-    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) {
-      bytes.append(chunk, static_cast<size_t>(got));
-    }
-    CloseFile(fd);
+  if (!ReadResUrl(url, &bytes) && !(FileUrlToPath(url, &path) && ReadWholeFile(path, &bytes))) {
+    return "";
   }
   html::Document document(url);
   document.Load(bytes);
@@ -57,13 +50,9 @@ std::string PageText(const std::string& url) {
 }
 
 bool ParseId(const std::string& word, int* id) {
-  if (word.empty() || word.size() > 9) return false;
-  int value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  *id = value;
+  unsigned number = 0;
+  if (!ParseNumber(word, &number)) return false;
+  *id = static_cast<int>(number);
   return true;
 }
 
@@ -80,15 +69,12 @@ std::string DescribeModalDialog(HWND dialog) {
       bool checks = SendMessageA(control, CLB_GETCHECKSTYLE, 0, 0) != 0;
       LRESULT count = SendMessageA(control, LB_GETCOUNT, 0, 0);
       for (LRESULT i = 0; i < count; ++i) {
-        LRESULT length = SendMessageA(control, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-        std::string entry(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-        LRESULT copied = SendMessageA(control, LB_GETTEXT, static_cast<WPARAM>(i),
-                                      reinterpret_cast<LPARAM>(entry.data()));
-        entry.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+        std::string entry =
+            ControlEntryText(control, LB_GETTEXTLEN, LB_GETTEXT, static_cast<WPARAM>(i));
         std::string box;
         if (checks) {
-          box = SendMessageA(control, CLB_GETCHECK, static_cast<WPARAM>(i), 0) != 0 ? "[x] "
-                                                                                     : "[ ] ";
+          box =
+              SendMessageA(control, CLB_GETCHECK, static_cast<WPARAM>(i), 0) != 0 ? "[x] " : "[ ] ";
         }
         text += "      " + std::to_string(i + 1) + " " + box + entry + "\n";
       }
@@ -155,7 +141,7 @@ std::string HostDialogs::WaitingDescription() const {
 }
 
 bool HostDialogs::Answer(const Words& answer, std::string* feedback) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   if (waiting_.empty()) {
     *feedback = "no dialog is shown";
     return false;
@@ -163,9 +149,18 @@ bool HostDialogs::Answer(const Words& answer, std::string* feedback) {
   Waiter* waiter = waiting_.back();
   if (!waiter->accepts(answer, feedback)) return false;
   waiter->answer = answer;
+  waiter->awaited = true;
   waiting_.pop_back();
   SetEvent(waiter->event);
+  AwaitClosed(lock, {waiter->id});
   return true;
+}
+
+void HostDialogs::AwaitClosed(std::unique_lock<std::mutex>& lock, const std::vector<int>& ids) {
+  for (int id : ids) {
+    closing_.wait(lock, [this, id] { return closed_.count(id) != 0; });
+    closed_.erase(id);
+  }
 }
 
 void HostDialogs::Queue(const Words& answer) {
@@ -179,12 +174,28 @@ size_t HostDialogs::Queued() const {
 }
 
 void HostDialogs::DismissWaiting() {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  std::vector<int> ids;
   for (Waiter* waiter : waiting_) {
     waiter->dismissed = true;
+    waiter->awaited = true;
+    ids.push_back(waiter->id);
     SetEvent(waiter->event);
   }
   waiting_.clear();
+  AwaitClosed(lock, ids);
+}
+
+void HostDialogs::Closed(int id) {
+  if (id == 0) return;
+  std::lock_guard<std::mutex> guard(mutex_);
+  closed_.insert(id);
+  closing_.notify_all();
+}
+
+void HostDialogs::SetAnsweringThread(DWORD thread) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  answering_thread_ = thread;
 }
 
 void HostDialogs::SetDismissing(DWORD thread, bool dismissing) {
@@ -197,45 +208,66 @@ void HostDialogs::SetDismissing(DWORD thread, bool dismissing) {
 }
 
 std::optional<HostDialogs::Words> HostDialogs::Obtain(const std::string& description,
-                                                      const Accepts& accepts) {
+                                                      const Accepts& accepts, int* later,
+                                                      int previous) {
+  if (later != nullptr) *later = 0;
   output_->Print(description);
   Waiter waiter;
+  // A dialog that needs no one to wait: dismissed, or answered from the queue.
+  std::optional<std::string> settled;
+  std::optional<Words> answer;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (dismissing_.count(GetCurrentThreadId()) != 0) {
-      output_->Print("(dismissed: the window is closing)");
-      return std::nullopt;
-    }
     std::string why;
-    if (!queued_.empty() && accepts(queued_.front(), &why)) {
-      Words answer = queued_.front();
+    if (dismissing_.count(GetCurrentThreadId()) != 0) {
+      settled = "(dismissed: the window is closing)";
+    } else if (!queued_.empty() && accepts(queued_.front(), &why)) {
+      answer = queued_.front();
       queued_.pop_front();
-      output_->Print("(answered " + JoinWords(answer, 0) + ")");
-      return answer;
+      settled = "(answered " + JoinWords(*answer, 0) + ")";
+    } else if (GetCurrentThreadId() == answering_thread_) {
+      settled = "(dismissed: no answer was given before)";
+    } else {
+      waiter.id = next_id_++;
+      waiter.description = description;
+      waiter.accepts = accepts;
+      waiter.event = CreateEvent(false, false);
+      waiting_.push_back(&waiter);
     }
-    waiter.id = next_id_++;
-    waiter.description = description;
-    waiter.accepts = accepts;
-    waiter.event = CreateEvent(false, false);
-    waiting_.push_back(&waiter);
+  }
+  // The one who answered the step before sees this dialog now.
+  Closed(previous);
+  if (settled) {
+    output_->Print(*settled);
+    return answer;
   }
   if (wake_) wake_();
-  bool quit = false;
   for (;;) {
-    quit = PumpPendingMessages();
+    bool quit = PumpPendingMessages();
     {
       std::lock_guard<std::mutex> guard(mutex_);
+      if (waiter.answer || waiter.dismissed) break;
       if (quit) {
         // The loop is ending: no one is left to answer.
         waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), &waiter), waiting_.end());
         waiter.dismissed = true;
+        break;
       }
-      if (waiter.answer || waiter.dismissed) break;
     }
     HANDLE event = waiter.event;
     MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT);
   }
   CloseHandle(waiter.event);
+  bool awaited;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    awaited = waiter.awaited;
+  }
+  if (awaited && later != nullptr) {
+    *later = waiter.id;
+  } else if (awaited) {
+    Closed(waiter.id);
+  }
   if (waiter.dismissed) output_->Print("(dismissed)");
   return waiter.answer;
 }
@@ -269,28 +301,27 @@ std::optional<FileDialogAnswer> HostDialogs::ShowFileDialog(const FileDialogRequ
   if (!request.file_name.empty()) description += "\nFile name: " + request.file_name;
   description += "\n(answer file NAME, file PATH, ok or cancel)";
   std::optional<FileDialogAnswer> chosen;
-  std::optional<Words> answer =
-      Obtain(description, [&request, &chosen](const Words& words, std::string* why) {
-        chosen.reset();
-        if (Is(words, "cancel")) return true;
-        if (Is(words, "ok") && !request.file_name.empty()) {
-          chosen = FileDialogAnswer{request.folder, request.file_name};
-          return true;
-        }
-        if (words.size() >= 2 && EqualsIgnoringAsciiCase(words[0], "file")) {
-          std::string name = JoinWords(words, 1);
-          size_t slash = name.rfind('/');
-          if (name[0] != '/') {
-            chosen = FileDialogAnswer{request.folder, name};
-          } else {
-            chosen = FileDialogAnswer{slash == 0 ? "/" : name.substr(0, slash),
-                                      name.substr(slash + 1)};
-          }
-          return true;
-        }
-        *why = "the file dialog answers file NAME, file PATH, ok (with a name shown) or cancel";
-        return false;
-      });
+  std::optional<Words> answer = Obtain(description, [&request, &chosen](const Words& words,
+                                                                        std::string* why) {
+    chosen.reset();
+    if (Is(words, "cancel")) return true;
+    if (Is(words, "ok") && !request.file_name.empty()) {
+      chosen = FileDialogAnswer{request.folder, request.file_name};
+      return true;
+    }
+    if (words.size() >= 2 && EqualsIgnoringAsciiCase(words[0], "file")) {
+      std::string name = JoinWords(words, 1);
+      size_t slash = name.rfind('/');
+      if (name[0] != '/') {
+        chosen = FileDialogAnswer{request.folder, name};
+      } else {
+        chosen = FileDialogAnswer{slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
+      }
+      return true;
+    }
+    *why = "the file dialog answers file NAME, file PATH, ok (with a name shown) or cancel";
+    return false;
+  });
   return answer ? chosen : std::nullopt;
 }
 
@@ -331,11 +362,18 @@ void HostDialogs::ShowHtmlDialog(const HtmlDialogRequest& request) {
 }
 
 void HostDialogs::RunModalDialog(const ModalDialogRequest& request) {
+  // Each answer is one step of the user's; whoever gave it hears the dialog
+  // closed once the step and what it posted have run (or, after the last
+  // step, when the dialog is about to end).
+  int answered = 0;
   while (IsWindow(request.dialog) && !DialogHasEnded(request.dialog)) {
-    std::optional<Words> answer = Obtain(DescribeModalDialog(request.dialog), AcceptsModalAnswer);
-    if (!answer) return;  // DoModal cancels the dialog
+    int previous = answered;
+    std::optional<Words> answer =
+        Obtain(DescribeModalDialog(request.dialog), AcceptsModalAnswer, &answered, previous);
+    if (!answer) break;  // DoModal cancels the dialog
     std::string error;
     if (!ActOnDialog(request.dialog, *answer, &error)) output_->Print("(" + error + ")");
-    if (!PumpModalMessages(request.dialog)) return;
+    if (!PumpModalMessages(request.dialog)) break;
   }
+  Closed(answered);
 }

@@ -26,6 +26,7 @@
 // answering calls come from the command thread. The newest waiting dialog
 // takes the next answer (a dialog opened from inside another comes first).
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -52,18 +53,24 @@ class HostDialogs final : public DialogService {
   bool Waiting() const;
   // The newest waiting dialog, as it was printed; "" when none waits.
   std::string WaitingDescription() const;
-  // Hands `answer` to the newest waiting dialog. True when it took it;
-  // false, with the reason in `feedback`, when it is no answer to that
-  // dialog (which keeps waiting) or when no dialog waits.
+  // Hands `answer` to the newest waiting dialog and returns once the dialog
+  // has closed (what its answer sets off on the dialog's thread then runs
+  // before anything posted later). True when it took it; false, with the
+  // reason in `feedback`, when it is no answer to that dialog (which keeps
+  // waiting) or when no dialog waits.
   bool Answer(const Words& answer, std::string* feedback);
   // Keeps `answer` for the next dialog that it fits.
   void Queue(const Words& answer);
   size_t Queued() const;
-  // Every waiting dialog is dismissed.
+  // Every waiting dialog is dismissed; returns once they have closed.
   void DismissWaiting();
   // While set, dialogs of the thread `thread` are dismissed as soon as they
   // show (its window is closing).
   void SetDismissing(DWORD thread, bool dismissing);
+  // The thread that hands out the answers: a dialog it shows itself (a band
+  // library's registration may) can only take a queued answer; without one
+  // it is dismissed, as waiting would never end.
+  void SetAnsweringThread(DWORD thread);
 
   int ShowMessageBox(const MessageBoxRequest& request) override;
   std::optional<FileDialogAnswer> ShowFileDialog(const FileDialogRequest& request) override;
@@ -80,20 +87,35 @@ class HostDialogs final : public DialogService {
     Accepts accepts;
     std::optional<Words> answer;
     bool dismissed = false;
+    bool awaited = false;  // the command thread waits for it to close
     HANDLE event = nullptr;
   };
 
+  // Waits until every dialog of `ids` has closed. REQUIRES: `lock` holds
+  // mutex_.
+  void AwaitClosed(std::unique_lock<std::mutex>& lock, const std::vector<int>& ids);
+
   // Prints `description`, then the answer: the first queued one when it
-  // fits, else one handed over by Answer. Nothing when dismissed.
-  std::optional<Words> Obtain(const std::string& description, const Accepts& accepts);
+  // fits, else one handed over by Answer. Nothing when dismissed. With
+  // `later`, the dialog is not told closed on return: *later gets its id (0
+  // when no one waits for it) for Closed once its answer was carried out.
+  // `previous` (an id from `later`, or 0) is told closed once this dialog
+  // has been printed and waits or has its answer.
+  std::optional<Words> Obtain(const std::string& description, const Accepts& accepts,
+                              int* later = nullptr, int previous = 0);
+  // The dialog `id` (0: none) is closed for whoever waits on it.
+  void Closed(int id);
 
   HostOutput* const output_;
   const std::function<void()> wake_;
   mutable std::mutex mutex_;
-  std::deque<Words> queued_;       // guarded by mutex_
-  std::vector<Waiter*> waiting_;   // oldest first; guarded by mutex_
-  std::set<DWORD> dismissing_;     // guarded by mutex_
-  int next_id_ = 1;                // guarded by mutex_
+  std::deque<Words> queued_;         // guarded by mutex_
+  std::vector<Waiter*> waiting_;     // oldest first; guarded by mutex_
+  std::set<DWORD> dismissing_;       // guarded by mutex_
+  std::set<int> closed_;             // awaited dialogs that closed; guarded by mutex_
+  std::condition_variable closing_;  // tells of each awaited dialog that closed
+  int next_id_ = 1;                  // guarded by mutex_
+  DWORD answering_thread_ = 0;       // guarded by mutex_
 };
 
 #endif  // SNAPVINE_HOST_HOST_DIALOGS_H_

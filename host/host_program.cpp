@@ -113,7 +113,9 @@ int RunHostProgram(int argc, const char* const* argv, FILE* in, bool in_is_termi
   std::string error;
   if (!ParseHostArguments(argc, argv, &options, &error)) {
     bool help = error.rfind("usage:", 0) == 0;
-    fputs(help ? error.c_str() : ("snapvine: " + error).c_str(), help ? out : stderr);
+    FILE* to = help ? out : stderr;
+    fputs(help ? error.c_str() : ("snapvine: " + error).c_str(), to);
+    fflush(to);
     return help ? 0 : 2;
   }
 #ifdef SNAPVINE_DEFAULT_BAND

@@ -52,9 +52,8 @@ TEST_F(HostTest, TheFirstRunRegistersTheLibraryAndLoadsItsBandsThroughTheExports
   // The library wrote its class with its own full path, and switched both
   // bands on through a hidden browser.
   std::string server;
-  ASSERT_TRUE(ReadRegistryString(HKEY_CLASSES_ROOT,
-                                 std::string("CLSID\\") + kBandA + "\\InprocServer32", "",
-                                 &server));
+  ASSERT_TRUE(ReadRegistryString(
+      HKEY_CLASSES_ROOT, std::string("CLSID\\") + kBandA + "\\InprocServer32", "", &server));
   EXPECT_EQ(server, Resolved(FIXTURE_BAND));
   EXPECT_EQ(GetRegDword(HKEY_CURRENT_USER, kShownBandsKey, kBandA), 1u);
   EXPECT_EQ(GetRegDword(HKEY_CURRENT_USER, kShownBandsKey, kBandB), 1u);
@@ -62,9 +61,9 @@ TEST_F(HostTest, TheFirstRunRegistersTheLibraryAndLoadsItsBandsThroughTheExports
   // The browser's order: site, window, band information, shown; the site
   // window is the rebar.
   std::vector<std::string> record = Record();
-  std::vector<std::string> steps = {"DllRegisterServer",   "A created", "A SetSite",
-                                    "A site window ReBarWindow32", "A GetWindow",
-                                    "A GetBandInfo",       "A ShowDW 1", "B created"};
+  std::vector<std::string> steps = {
+      "DllRegisterServer", "A created",     "A SetSite",  "A site window ReBarWindow32",
+      "A GetWindow",       "A GetBandInfo", "A ShowDW 1", "B created"};
   for (size_t i = 1; i < steps.size(); ++i) {
     EXPECT_LT(Place(record, steps[i - 1]), Place(record, steps[i])) << steps[i];
     EXPECT_GE(Place(record, steps[i]), 0) << steps[i];
@@ -96,8 +95,8 @@ TEST_F(HostTest, OnlyShownBandsWithAnAbsoluteServerOfAKnownClassAreLoaded) {
   for (const Entry& entry : entries) {
     ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kToolbarKey, entry.clsid, "Extra"));
     ASSERT_TRUE(WriteRegistryString(HKEY_CLASSES_ROOT,
-                                    std::string("CLSID\\") + entry.clsid + "\\InprocServer32",
-                                    "", entry.server));
+                                    std::string("CLSID\\") + entry.clsid + "\\InprocServer32", "",
+                                    entry.server));
     SetBandShown(entry.clsid, true);
   }
   ASSERT_TRUE(WriteRegistryString(HKEY_LOCAL_MACHINE, kToolbarKey, "Locked", "1"));
@@ -110,11 +109,13 @@ TEST_F(HostTest, OnlyShownBandsWithAnAbsoluteServerOfAKnownClassAreLoaded) {
   EXPECT_TRUE(Holds(printed,
                     "{00000000-1111-2222-3333-444444444401} \"Extra\" not loaded: "
                     "DllGetClassObject answers CLASS_E_CLASSNOTAVAILABLE (0x80040111)"));
-  EXPECT_TRUE(Holds(printed, "{00000000-1111-2222-3333-444444444402} \"Extra\" not loaded: the "
-                             "library path \"libhost_fixture_band.so\" is not absolute"));
-  EXPECT_TRUE(Holds(printed, "{00000000-1111-2222-3333-444444444403} \"Extra\" not loaded: no "
-                             "library file " +
-                                 dir_.Join("missing.so")));
+  EXPECT_TRUE(Holds(printed,
+                    "{00000000-1111-2222-3333-444444444402} \"Extra\" not loaded: the "
+                    "library path \"libhost_fixture_band.so\" is not absolute"));
+  EXPECT_TRUE(Holds(printed,
+                    "{00000000-1111-2222-3333-444444444403} \"Extra\" not loaded: no "
+                    "library file " +
+                        dir_.Join("missing.so")));
   EXPECT_FALSE(Holds(printed, "Locked"));
   EXPECT_TRUE(Recorded("DllGetClassObject refused {00000000-1111-2222-3333-444444444401}"));
   EXPECT_TRUE(Holds(Output("toolbar"), "Band 1 " + std::string(kBandA)));
@@ -205,8 +206,8 @@ TEST_F(HostTest, ThreadedTwoWindowsRunSideBySideEachWithItsOwnBands) {
   EXPECT_TRUE(Holds(printed, "Window 2"));
   EXPECT_TRUE(Holds(printed, "Loaded " + server_.Url("two.html") + " Two"));
   EXPECT_TRUE(Holds(Output("windows"), "Window 1: " + server_.Url("one.html") +
-                                           " One\nWindow 2 (current): " +
-                                           server_.Url("two.html") + " Two"));
+                                           " One\nWindow 2 (current): " + server_.Url("two.html") +
+                                           " Two"));
   // Band B moved to a row of its own once: in the first window only.
   EXPECT_TRUE(Holds(Output("toolbar"), "Band 2 " + std::string(kBandB) + " from " +
                                            Resolved(FIXTURE_BAND) + ", row 1"));

@@ -33,8 +33,7 @@ class HostedBand {
   static std::unique_ptr<HostedBand> Create(std::shared_ptr<BandLibrary> library,
                                             const std::string& clsid, IWebBrowser2* browser,
                                             HWND rebar, UINT band_id,
-                                            std::function<void(bool)> on_focus,
-                                            std::string* error);
+                                            std::function<void(bool)> on_focus, std::string* error);
   // Closes the band when that was not done.
   ~HostedBand();
   HostedBand(const HostedBand&) = delete;

@@ -59,12 +59,12 @@ bool ParseKeyStroke(const std::string& text, KeyStroke* stroke, std::string* err
   for (;;) {
     size_t plus = text.find('+', begin);
     // A '+' at the very end is the key itself ("Ctrl++" is not a key here).
-    std::string part = text.substr(begin, plus == std::string::npos ? std::string::npos
-                                                                     : plus - begin);
+    std::string part =
+        text.substr(begin, plus == std::string::npos ? std::string::npos : plus - begin);
     if (plus == std::string::npos) {
       if (!KeyFromName(part, &stroke->virtual_key)) {
-        *error = "no key is named \"" + part + "\" (keys: letters, digits, " + KnownKeyNames() +
-                 ")";
+        *error =
+            "no key is named \"" + part + "\" (keys: letters, digits, " + KnownKeyNames() + ")";
         return false;
       }
       return true;

@@ -18,6 +18,12 @@ std::string EntryText(HMENU menu, int position) {
   return text;
 }
 
+std::string Trimmed(const std::string& text) {
+  size_t begin = text.find_first_not_of(' ');
+  size_t end = text.find_last_not_of(' ');
+  return begin == std::string::npos ? "" : text.substr(begin, end - begin + 1);
+}
+
 // The text as a person reads it: no '&' marks ("&&" is one '&'), nothing
 // after a tab, no blanks at the ends.
 std::string Readable(const std::string& text) {
@@ -26,9 +32,7 @@ std::string Readable(const std::string& text) {
     if (text[i] == '&' && i + 1 < text.size()) ++i;
     out += text[i];
   }
-  size_t begin = out.find_first_not_of(' ');
-  size_t end = out.find_last_not_of(' ');
-  return begin == std::string::npos ? "" : out.substr(begin, end - begin + 1);
+  return Trimmed(out);
 }
 
 void Describe(HMENU menu, int depth, std::string* out) {
@@ -50,12 +54,13 @@ void Describe(HMENU menu, int depth, std::string* out) {
   }
 }
 
+// The entry texts a person gave, as they typed them.
 std::vector<std::string> PathParts(const std::string& path) {
   std::vector<std::string> parts;
   size_t begin = 0;
   for (;;) {
     size_t arrow = path.find('>', begin);
-    parts.push_back(Readable(path.substr(begin, arrow - begin)));
+    parts.push_back(Trimmed(path.substr(begin, arrow - begin)));
     if (arrow == std::string::npos) return parts;
     begin = arrow + 1;
   }

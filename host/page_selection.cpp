@@ -78,8 +78,8 @@ ShownText ReadShownText(const html::Document& document, const html::Node* first 
 
 }  // namespace
 
-bool SelectBetweenElements(html::Document* document, const std::string& from,
-                           const std::string& to, std::string* selected, std::string* error) {
+bool SelectBetweenElements(html::Document* document, const std::string& from, const std::string& to,
+                           std::string* selected, std::string* error) {
   html::Node* first = document->GetElementById(from);
   html::Node* last = document->GetElementById(to);
   for (const auto& [node, id] : {std::pair{first, &from}, std::pair{last, &to}}) {

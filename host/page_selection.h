@@ -20,8 +20,8 @@ class Document;
 // From the start of the element with id `from` to the end of the element
 // with id `to` (the two in either order), both included. Fails when either
 // id names no element.
-bool SelectBetweenElements(html::Document* document, const std::string& from,
-                           const std::string& to, std::string* selected, std::string* error);
+bool SelectBetweenElements(html::Document* document, const std::string& from, const std::string& to,
+                           std::string* selected, std::string* error);
 
 // The first place where the page's shown text reads `words`: blanks match
 // any run of blanks (and the break between two blocks), letters match

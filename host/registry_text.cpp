@@ -197,9 +197,9 @@ bool WriteRegistryString(HKEY root, const std::string& path, const std::string& 
                       &key, nullptr) != ERROR_SUCCESS) {
     return false;
   }
-  LONG result = RegSetValueExA(key, name.c_str(), 0, REG_SZ,
-                               reinterpret_cast<const BYTE*>(text.c_str()),
-                               static_cast<DWORD>(text.size() + 1));
+  LONG result =
+      RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                     static_cast<DWORD>(text.size() + 1));
   RegCloseKey(key);
   return result == ERROR_SUCCESS;
 }

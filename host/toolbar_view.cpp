@@ -13,16 +13,6 @@
 
 namespace {
 
-std::string ButtonText(HWND toolbar, int command) {
-  LRESULT length = SendMessageA(toolbar, TB_GETBUTTONTEXTA, static_cast<WPARAM>(command), 0);
-  if (length <= 0) return "";
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  LRESULT copied = SendMessageA(toolbar, TB_GETBUTTONTEXTA, static_cast<WPARAM>(command),
-                                reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
-  return text;
-}
-
 void ReadControl(HWND control, ToolbarItem* item) {
   item->control = control;
   item->enabled = IsWindowEnabled(control) != FALSE;
@@ -38,12 +28,8 @@ void ReadControl(HWND control, ToolbarItem* item) {
     item->kind = ToolbarItemKind::kComboBox;
     LRESULT count = SendMessageA(control, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-      LRESULT length = SendMessageA(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-      std::string entry(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-      LRESULT copied = SendMessageA(control, CB_GETLBTEXT, static_cast<WPARAM>(i),
-                                    reinterpret_cast<LPARAM>(entry.data()));
-      entry.resize(static_cast<size_t>(copied > 0 ? copied : 0));
-      item->entries.push_back(entry);
+      item->entries.push_back(
+          ControlEntryText(control, CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<WPARAM>(i)));
     }
     item->selected = static_cast<int>(SendMessageA(control, CB_GETCURSEL, 0, 0));
   } else {
@@ -51,45 +37,19 @@ void ReadControl(HWND control, ToolbarItem* item) {
   }
 }
 
-const char* KindName(ToolbarItemKind kind) {
-  switch (kind) {
-    case ToolbarItemKind::kButton:
-      return "button";
-    case ToolbarItemKind::kToggle:
-      return "toggle";
-    case ToolbarItemKind::kMenu:
-      return "menu";
-    case ToolbarItemKind::kSeparator:
-      return "separator";
-    case ToolbarItemKind::kLabel:
-      return "label";
-    case ToolbarItemKind::kEdit:
-      return "edit";
-    case ToolbarItemKind::kReadOnly:
-      return "read-only";
-    case ToolbarItemKind::kComboBox:
-      return "combo";
-    case ToolbarItemKind::kControl:
-      return "control";
-  }
-  return "?";
-}
+// By ToolbarItemKind, in its order.
+constexpr const char* kKindNames[] = {"button", "toggle",    "menu",  "separator", "label",
+                                      "edit",   "read-only", "combo", "control"};
+
+static_assert(sizeof(kKindNames) / sizeof(kKindNames[0]) ==
+              static_cast<size_t>(ToolbarItemKind::kControl) + 1);
+
+const char* KindName(ToolbarItemKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
 
 bool IsWindowed(ToolbarItemKind kind) {
   return kind == ToolbarItemKind::kLabel || kind == ToolbarItemKind::kEdit ||
          kind == ToolbarItemKind::kReadOnly || kind == ToolbarItemKind::kComboBox ||
          kind == ToolbarItemKind::kControl;
-}
-
-bool ParseNumber(const std::string& text, int* number) {
-  if (text.empty() || text.size() > 9) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  *number = value;
-  return true;
 }
 
 }  // namespace
@@ -119,7 +79,8 @@ std::vector<ToolbarItem> ReadToolbarItems(const std::vector<HWND>& toolbars) {
         item.kind = ToolbarItemKind::kToggle;
       }
       if ((button.fsStyle & BTNS_SEP) == 0) {
-        std::string text = ButtonText(toolbar, button.idCommand);
+        std::string text = ControlEntryText(toolbar, TB_GETBUTTONTEXTA, TB_GETBUTTONTEXTA,
+                                            static_cast<WPARAM>(button.idCommand));
         item.tooltip = ToolbarTooltipText(toolbar, button.idCommand);
         if (item.tooltip.empty()) item.caption = text;
       }
@@ -164,7 +125,11 @@ std::string DescribeToolbarItem(const ToolbarItem& item) {
     } else {
       line += " none selected";
     }
-    if (!item.text.empty()) line += " text " + QuoteWord(item.text);
+    // A fixed list's text is its selected entry; an editable one's is typed.
+    bool shows_entry = item.selected >= 0 &&
+                       static_cast<size_t>(item.selected) < item.entries.size() &&
+                       item.entries[static_cast<size_t>(item.selected)] == item.text;
+    if (!item.text.empty() && !shows_entry) line += " text " + QuoteWord(item.text);
   }
   if (item.kind != ToolbarItemKind::kSeparator && !item.enabled) line += " disabled";
   if (item.checked) line += " checked";
@@ -180,16 +145,15 @@ std::string ToolbarItemName(const ToolbarItem& item) {
 
 const ToolbarItem* FindToolbarItem(const std::vector<ToolbarItem>& items, const std::string& name,
                                    std::string* error) {
-  int number = 0;
+  unsigned number = 0;
   if (ParseNumber(name, &number)) {
-    if (number >= 1 && static_cast<size_t>(number) <= items.size()) return &items[number - 1];
-    *error = "there is no item " + name + " (the toolbar has " + std::to_string(items.size()) +
-             ")";
+    if (number >= 1 && number <= items.size()) return &items[number - 1];
+    *error = "there is no item " + name + " (the toolbar has " + std::to_string(items.size()) + ")";
     return nullptr;
   }
   if (name.size() > 1 && name[0] == '#' && ParseNumber(name.substr(1), &number)) {
     for (const ToolbarItem& item : items) {
-      if (item.command == number) return &item;
+      if (item.command == static_cast<int>(number)) return &item;
     }
     *error = "no toolbar item has the command id " + name.substr(1);
     return nullptr;

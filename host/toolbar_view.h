@@ -26,9 +26,9 @@ enum class ToolbarItemKind {
   kSeparator,  // a separator with no control over it
   kLabel,      // a static control
   kEdit,
-  kReadOnly,   // a read-only edit control
+  kReadOnly,  // a read-only edit control
   kComboBox,
-  kControl,    // a control window of another class
+  kControl,  // a control window of another class
 };
 
 struct ToolbarItem {
@@ -41,8 +41,8 @@ struct ToolbarItem {
   bool enabled = false;
   bool checked = false;
   bool hidden = false;
-  HWND control = nullptr;  // the control window, for the windowed kinds
-  std::string text;        // the control's text
+  HWND control = nullptr;            // the control window, for the windowed kinds
+  std::string text;                  // the control's text
   std::vector<std::string> entries;  // a combo box's
   int selected = -1;                 // a combo box's selection
 };

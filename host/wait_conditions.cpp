@@ -13,15 +13,15 @@ std::string StatusText(WindowState& window) {
 }  // namespace
 
 WaitConditions::WaitConditions() {
-  Register("loaded", "loaded", [](const std::vector<std::string>& arguments, WaitTest* test,
-                                  std::string* error) {
-    if (!arguments.empty()) {
-      *error = "\"loaded\" takes no words";
-      return false;
-    }
-    *test = [](WindowState& window) { return window.ReadyState() == READYSTATE_COMPLETE; };
-    return true;
-  });
+  Register("loaded", "loaded",
+           [](const std::vector<std::string>& arguments, WaitTest* test, std::string* error) {
+             if (!arguments.empty()) {
+               *error = "\"loaded\" takes no words";
+               return false;
+             }
+             *test = [](WindowState& window) { return window.ReadyState() == READYSTATE_COMPLETE; };
+             return true;
+           });
   Register("status-empty", "status-empty",
            [](const std::vector<std::string>& arguments, WaitTest* test, std::string* error) {
              if (!arguments.empty()) {
@@ -68,8 +68,8 @@ bool WaitConditions::Make(const std::vector<std::string>& words, WaitTest* test,
                           std::string* error) const {
   auto found = words.empty() ? conditions_.end() : conditions_.find(words[0]);
   if (found == conditions_.end()) {
-    *error = "wait until what? (" + (words.empty() ? "" : "not \"" + words[0] + "\"; ") +
-             "conditions: ";
+    *error =
+        "wait until what? (" + (words.empty() ? "" : "not \"" + words[0] + "\"; ") + "conditions: ";
     bool first = true;
     for (const auto& [name, entry] : conditions_) {
       *error += (first ? "" : ", ") + entry.usage;

@@ -12,4 +12,11 @@ std::string WindowText(HWND window);
 std::string WindowClass(HWND window);
 bool IsWindowClass(HWND window, const char* class_name);  // ignoring case
 
+// The text of entry `index` of a control, read as Win32 controls give it:
+// `length_message` answers its length (CB_GETLBTEXTLEN, LB_GETTEXTLEN, or
+// the text message itself with no buffer), `text_message` copies it with
+// its NUL into the buffer in lParam (CB_GETLBTEXT, LB_GETTEXT,
+// TB_GETBUTTONTEXTA). "" for a negative answer.
+std::string ControlEntryText(HWND control, UINT length_message, UINT text_message, WPARAM index);
+
 #endif  // SNAPVINE_HOST_WINDOW_TEXT_H_

@@ -327,8 +327,23 @@ void HttpServer::ServeConnection(int fd) {
     changed_.notify_all();
   }
 
+  // The connection counts as open until the last byte of its answer is
+  // handed over, so that a client that has read the whole answer, and opens
+  // its next connection at once, is never counted twice.
+  bool counted = true;
+  auto done_serving = [&] {
+    if (!counted) return;
+    counted = false;
+    counter_.Closed();
+    if (shared_) shared_->Closed();
+  };
   if (!record.method.empty()) {
     HttpResponse response = ResponseFor(record);
+    const std::size_t kNever = static_cast<std::size_t>(-1);
+    const bool chunked = response.framing == HttpResponse::Framing::kChunked;
+    // Whether the answer ends with its body: no stall or close cuts it.
+    const bool ends_whole = response.stall_after_bytes == kNever &&
+                            response.close_after_bytes >= response.body.size();
     bool alive = Pause(fd, response.delay_before_headers_ms);
     if (alive && response.delay_before_headers_ms >= 0) {
       std::string head = "HTTP/1.0 " + std::to_string(response.status) + " " +
@@ -343,6 +358,7 @@ void HttpServer::ServeConnection(int fd) {
       }
       for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
       head += "Connection: close\r\n\r\n";
+      if (ends_whole && !chunked && response.body.empty()) done_serving();
       alive = SendAll(fd, head);
 
       const std::string& body = response.body;
@@ -366,11 +382,12 @@ void HttpServer::ServeConnection(int fd) {
                                       response.stall_after_bytes - sent,
                                       response.close_after_bytes - sent});
         std::string piece = body.substr(sent, limit);
-        if (response.framing == HttpResponse::Framing::kChunked) {
+        if (chunked) {
           char size[32];
           std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
           piece = size + piece + "\r\n";
         }
+        if (ends_whole && !chunked && sent + limit == body.size()) done_serving();
         alive = SendAll(fd, piece);
         sent += limit;
       }
@@ -379,15 +396,17 @@ void HttpServer::ServeConnection(int fd) {
         Pause(fd, -1);
         alive = false;
       }
-      if (alive && response.framing == HttpResponse::Framing::kChunked) SendAll(fd, "0\r\n\r\n");
+      if (alive && chunked) {
+        done_serving();
+        SendAll(fd, "0\r\n\r\n");
+      }
     } else if (alive) {
       Pause(fd, -1);  // never answers
     }
   }
   shutdown(fd, SHUT_RDWR);
   close(fd);
-  counter_.Closed();
-  if (shared_) shared_->Closed();
+  done_serving();
 }
 
 }  // namespace testing_support

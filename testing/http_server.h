@@ -7,7 +7,9 @@
 // body framed by Content-Length, chunks or the close of the connection, with
 // delays before the headers and between bytes, a stall, or a close in the
 // middle of the body. The server records every request and counts its
-// connections, the open ones and the most that were open at once.
+// connections, the open ones and the most that were open at once; a
+// connection counts as open from its accept until the last byte of its
+// answer is handed over (or until it ends, for an answer cut short).
 //
 // Several servers stand for several hosts (one per port or per loopback
 // address). Servers that share a ConnectionCounter also count together, for

@@ -28,6 +28,10 @@ class TempDir {
   std::string path_;
 };
 
+// Removes `path` with everything below it, never following a link; folders
+// left without write or search rights get them back first.
+void RemoveTree(const std::string& path);
+
 // Sets an environment variable for the object's lifetime, restoring the old
 // value (or its absence) afterwards.
 class ScopedEnv {

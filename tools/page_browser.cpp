@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include "engine/http/http_client.h"
+#include "engine/http/user_agent.h"
 #include "platform/html/charset.h"
 
 namespace {
@@ -45,7 +45,9 @@ bool PageBrowser::Fetch(const std::string& url, long timeout_ms, std::string* er
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms > 0 ? timeout_ms : 0L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, UserAgentLine(GetOsClass()));
+  // The crawler's own line, as a header: it holds its name already.
+  curl_slist* agent = curl_slist_append(nullptr, UserAgentLine(GetOsClass()));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, agent);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
@@ -59,6 +61,7 @@ bool PageBrowser::Fetch(const std::string& url, long timeout_ms, std::string* er
   const std::string location = effective_url != nullptr ? effective_url : url;
   const std::string charset = content_type != nullptr ? CharsetFromContentType(content_type) : "";
   curl_easy_cleanup(curl);
+  curl_slist_free_all(agent);
   if (body.too_large) {
     *error = "the page is larger than 16 MiB";
     return false;

@@ -4,7 +4,6 @@
 #include <stdio.h>
 
 #include <atomic>
-#include <cstring>
 
 #include "platform/base/kernel.h"
 
@@ -17,8 +16,8 @@ struct TraceState {
     if (file != nullptr) fclose(file);
   }
   std::mutex mutex;
-  FILE* file = nullptr;            // guarded by mutex
-  TraceCapture* capture = nullptr;  // guarded by mutex
+  FILE* file = nullptr;        // guarded by mutex
+  ITraceSink* sink = nullptr;  // guarded by mutex
   // Whether any destination is set; read without the lock, so that a silent
   // Trace costs no formatting.
   std::atomic<bool> active{false};
@@ -30,7 +29,7 @@ TraceState& State() {
 }
 
 // Call with the lock held.
-void UpdateActive(TraceState& state) { state.active = state.file != nullptr || state.capture != nullptr; }
+void UpdateActive(TraceState& state) { state.active = state.file != nullptr || state.sink != nullptr; }
 
 // Leaves out the "user:password@" of every "scheme://user:password@host".
 void RemoveUserInfo(std::string* text) {
@@ -45,11 +44,35 @@ void RemoveUserInfo(std::string* text) {
   }
 }
 
-}  // namespace
+void AppendEscape(std::string* out, unsigned char byte) {
+  static const char kHex[] = "0123456789abcdef";
+  out->append("\\x");
+  out->push_back(kHex[byte >> 4]);
+  out->push_back(kHex[byte & 15]);
+}
 
-struct TraceCaptureAccess {
-  static void Add(TraceCapture* capture, std::string line) { capture->Add(std::move(line)); }
-};
+// Control characters as "\xNN": C0 and DEL, and C1 (U+0080..U+009F) as
+// UTF-8 writes them, which terminals also act on.
+std::string EscapeControls(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      AppendEscape(&out, c);
+    } else if (c == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      AppendEscape(&out, c);
+      AppendEscape(&out, static_cast<unsigned char>(text[++i]));
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 void Trace(const char* format, ...) {
   TraceState& state = State();
@@ -70,7 +93,7 @@ void Trace(const char* format, ...) {
     vsnprintf(text.data(), text.size(), format, again);
     text.resize(static_cast<size_t>(length));
     RemoveUserInfo(&text);
-    line += text;
+    line += EscapeControls(text);
   }
   va_end(again);
 
@@ -80,7 +103,7 @@ void Trace(const char* format, ...) {
     fputc('\n', state.file);
     fflush(state.file);
   }
-  if (state.capture != nullptr) TraceCaptureAccess::Add(state.capture, std::move(line));
+  if (state.sink != nullptr) state.sink->Write(line);
 }
 
 bool OpenTraceFile(const char* path) {
@@ -102,18 +125,21 @@ void CloseTraceFile() {
   UpdateActive(state);
 }
 
-TraceCapture::TraceCapture() {
+ITraceSink* SetTraceSink(ITraceSink* sink) {
   TraceState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  previous_ = state.capture;
-  state.capture = this;
+  ITraceSink* previous = state.sink;
+  state.sink = sink;
   UpdateActive(state);
+  return previous;
 }
+
+TraceCapture::TraceCapture() : previous_(SetTraceSink(this)) {}
 
 TraceCapture::~TraceCapture() {
   TraceState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  if (state.capture == this) state.capture = previous_;
+  if (state.sink == this) state.sink = previous_;
   UpdateActive(state);
 }
 
@@ -127,7 +153,7 @@ void TraceCapture::Clear() {
   lines_.clear();
 }
 
-void TraceCapture::Add(std::string line) {
+void TraceCapture::Write(const std::string& line) {
   std::lock_guard<std::mutex> lock(mutex_);
-  lines_.push_back(std::move(line));
+  lines_.push_back(line);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <thread>
@@ -26,12 +29,66 @@ testing::AssertionResult IsTraceLine(const std::string& line, const std::string&
   return testing::AssertionSuccess();
 }
 
+// What the process writes to one of its descriptors (1, 2) while it lives.
+class DescriptorCapture {
+ public:
+  explicit DescriptorCapture(int fd) : fd_(fd), saved_(dup(fd)) {
+    fflush(nullptr);
+    file_ = tmpfile();
+    dup2(fileno(file_), fd_);
+  }
+  ~DescriptorCapture() {
+    fflush(nullptr);
+    dup2(saved_, fd_);
+    close(saved_);
+    fclose(file_);
+  }
+  std::string Text() {
+    fflush(nullptr);
+    std::string text;
+    rewind(file_);
+    for (int c; (c = fgetc(file_)) != EOF;) text.push_back(static_cast<char>(c));
+    return text;
+  }
+
+ private:
+  int fd_;
+  int saved_;
+  FILE* file_;
+};
+
 TEST(Trace, SilentWithoutDestination) {
-  // Nothing to observe but that it returns; a capture made afterwards sees
-  // nothing of it.
-  Trace("DOWNLOADING: %s (%d)", "http://h/a.jpg", 3);
+  ITraceSink* before = SetTraceSink(nullptr);
+  ASSERT_EQ(before, nullptr);
+  int formatted = -1;
+  {
+    DescriptorCapture out(1);
+    DescriptorCapture err(2);
+    Trace("DOWNLOADING: %s (%d)%n", "http://h/a.jpg", 3, &formatted);
+    EXPECT_EQ(out.Text(), "");
+    EXPECT_EQ(err.Text(), "");
+  }
+  // Not even formatted: "%n" would have stored the length.
+  EXPECT_EQ(formatted, -1);
+  // The same call with a destination is formatted, so the check above can see it.
   TraceCapture capture;
-  EXPECT_TRUE(capture.Lines().empty());
+  Trace("DOWNLOADING: %s (%d)%n", "http://h/a.jpg", 3, &formatted);
+  EXPECT_EQ(formatted, 31);
+  EXPECT_EQ(capture.Lines().size(), 1u);
+}
+
+// A sink a program gives: it gets the lines, and the one before comes back.
+TEST(Trace, SinkOfTheProcessCanBeReplaced) {
+  struct Counting : ITraceSink {
+    void Write(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+  } sink;
+  ITraceSink* before = SetTraceSink(&sink);
+  Trace("one %d", 1);
+  EXPECT_EQ(SetTraceSink(before), &sink);
+  Trace("two");
+  ASSERT_EQ(sink.lines.size(), 1u);
+  EXPECT_TRUE(IsTraceLine(sink.lines[0], "one 1"));
 }
 
 struct LineCase {
@@ -60,7 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { Trace("SKIPPING: %s (REASON=%s)", "http://user:secret@host/p@x", "Robots"); }},
         LineCase{"A https://h/ and http://g?q=a@b",
                  [] { Trace("A %s and %s", "https://me@h/", "http://u:p@g?q=a@b"); }},
-        LineCase{"mailto:a@b.c", [] { Trace("%s", "mailto:a@b.c"); }}));
+        LineCase{"mailto:a@b.c", [] { Trace("%s", "mailto:a@b.c"); }},
+        // Control characters from the network never reach a terminal raw.
+        LineCase{"Actual URL: http://h/\\x1b[2J\\x07x\\x0d\\x0a",
+                 [] { Trace("Actual URL: %s", "http://h/\x1b[2J\ax\r\n"); }},
+        LineCase{"C1 \\xc2\\x9b1m, not \xc2\xa0 or \xc3\xa9",
+                 [] { Trace("C1 %s", "\xc2\x9b" "1m, not \xc2\xa0 or \xc3\xa9"); }},
+        LineCase{"tab\\x09and del\\x7f", [] { Trace("tab\tand del\x7f"); }}));
 
 TEST(Trace, TickCountIsRightAlignedInEightPlaces) {
   TraceCapture capture;

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "engine/html/page_parser.h"
 #include "engine/http/http_client.h"
 #include "engine/http/page_data.h"
+#include "engine/http/request_monitor.h"
 #include "engine/http/transfer_stats.h"
 #include "platform/base/last_error.h"
 
@@ -72,8 +74,13 @@ bool CCrawlPage::StartFetch(CSite* site) {
 bool CCrawlPage::SendNow() {
   stats_ = CreateTransferStats();
   if (stats_ != nullptr) stats_->Start();
+  // No more is read than can be used: a text page up to what the parser
+  // reads, anything else up to the largest file kept.
+  ResponseLimit limit;
+  limit.max_text_bytes = static_cast<DWORD>(html_size_limit_);
+  limit.max_other_bytes = static_cast<DWORD>(std::max(0, context_->GetOptions().MaxFileSize));
   request_ = SendHttpRequest(connection_, RequestPath().c_str(), static_cast<DWORD>(timeout_ms_),
-                             GetReferer(), true);
+                             GetReferer(), true, limit);
   if (request_ == 0) return false;
   WatchRequest(connection_, kWatchDone | kWatchProgress | kWatchStalled,
                &CCrawlPage::OnRequestEventThunk, this);
@@ -137,8 +144,9 @@ void CCrawlPage::OnRequestEvent(DWORD event) {
 
 void CCrawlPage::UpdateProgress() {
   if (stats_ == nullptr || reason_ == kSkipKilled) return;
-  stats_->SetTotal(GetResponseSize(connection_));
-  stats_->AddSample(GetBytesReceived(connection_));
+  const RequestResult result = GetRequestResult(connection_);
+  stats_->SetTotal(static_cast<LONG>(result.size));
+  stats_->AddSample(static_cast<LONG>(result.bytes_received));
   std::vector<IPageObserver*> observers(observers_.begin(), observers_.end());
   for (IPageObserver* observer : observers) observer->OnPageProgress(this);
 }
@@ -157,7 +165,8 @@ void CCrawlPage::HandleResult() {
     EndRequestAndFail();
     return;
   }
-  const DWORD error = GetRequestError(connection_);
+  const RequestResult result = GetRequestResult(connection_);
+  const DWORD error = result.error;
   if (error != 0 && stats_ != nullptr && stats_->IsComplete()) {
     Trace("-->Success(] : %s", GetUrl());
   } else if (error != 0) {
@@ -169,21 +178,26 @@ void CCrawlPage::HandleResult() {
     Trace("-->Success     : %s", GetUrl());
   }
   // An error answer is no page, whatever its body looks like.
-  const DWORD status = GetStatusCode(connection_);
+  const DWORD status = result.status_code;
   if (status >= kHttpErrorStatus) {
     Trace("-->Error %-4d  : %s", static_cast<int>(status), GetUrl());
     http_status_ = status;
     EndRequestAndFail();
     return;
   }
-  const DWORD mime_length = GetResponseMimeType(connection_, nullptr);
-  if (mime_length == 0) {
+  // Cut at its limit: more than the parser reads or than a kept file may be.
+  if (result.cut) {
+    SetReason(kSkipFileTooLarge);
+    EndRequest();
+    SetState(kPageDone);
+    return;
+  }
+  CPageData* data = result.page_data;
+  const std::string mime = data != nullptr ? data->GetMimeType() : std::string();
+  if (mime.empty()) {
     EndRequestAndFail();
     return;
   }
-  std::string mime(mime_length + 1, '\0');
-  GetResponseMimeType(connection_, mime.data());
-  mime.resize(strlen(mime.c_str()));
   Trace("-->Mime-type = %s", mime.c_str());
   type_ = PageTypeFromMime(mime.c_str());
   if (type_ == kPageUnknown && GetReason() != kSkipOk) {
@@ -191,8 +205,7 @@ void CCrawlPage::HandleResult() {
     SetState(kPageDone);
     return;
   }
-  CPageData* data = GetResponsePageData(connection_);
-  if (data == nullptr || data->GetSize() <= 0) {
+  if (data->GetSize() <= 0) {
     type_ = kPageUnknown;
     EndRequestAndFail();
     return;

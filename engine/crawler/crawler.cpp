@@ -11,14 +11,14 @@
 #include "engine/crawler/crawler_listener.h"
 #include "engine/crawler/skip_reason.h"
 #include "engine/crawler/url_key.h"
-#include "engine/http/http_client.h"
+#include "engine/http/request_monitor.h"
 
 namespace {
 
 constexpr int kStartPriority = 32;
 constexpr int kPictureLinkBonus = 2;
 constexpr int kMaxStartsPerDispatch = 25;
-// A wait for a connection slot looks for a stop this often.
+// A wait for a connection slot looks for a stop at least this often.
 constexpr DWORD kSlotPollMs = 100;
 constexpr const char* kPlaceholderUrl = "dummy-page";
 
@@ -245,9 +245,13 @@ void CCrawler::DropPage(CCrawlPage* page) {
 
 bool CCrawler::TakeSlot(HANDLE semaphore, bool wait) {
   if (!wait) return WaitForSingleObject(semaphore, 0) == WAIT_OBJECT_0;
-  // Unbounded, but a stop ends it.
+  // Unbounded, but a stop ends it: it sets the run event, which is given back
+  // for the run loop to see.
+  HANDLE waits[2] = {semaphore, run_event_};
   while (!IsStopping()) {
-    if (WaitForSingleObject(semaphore, kSlotPollMs) == WAIT_OBJECT_0) return true;
+    DWORD woken = WaitForMultipleObjects(2, waits, false, kSlotPollMs);
+    if (woken == WAIT_OBJECT_0) return true;
+    if (woken == WAIT_OBJECT_0 + 1) SetEvent(run_event_);
   }
   return false;
 }

@@ -18,12 +18,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/common/link_node.h"
+#include "engine/common/trace.h"
 #include "engine/crawler/connection_semaphore.h"
 #include "engine/crawler/crawl_page.h"
 #include "engine/crawler/crawler_listener.h"
 #include "engine/crawler/skip_reason.h"
 #include "engine/html/page_parser.h"
 #include "engine/http/http_client.h"
+#include "engine/http/request_monitor.h"
 #include "platform/base/kernel.h"
 #include "platform/inet/url_cache.h"
 #include "testing/http_server.h"
@@ -168,6 +170,8 @@ class FilterSiteTest : public ::testing::Test {
     site_.Serve("wide.png", Picture(Sized(testing_support::MakePng(100, 20), 4000)));
     site_.Serve("a.bmp", Picture(Sized(testing_support::MakeBmp(64, 64), 12342)));
     site_.Serve("b.jpg", Picture(Sized(testing_support::MakeJpeg(100, 100), 5000)));
+    // A picture body under an error status: the page fails, however its
+    // body ends, since the status comes with the headers.
     site_.Serve("gone.png", HttpResponse::Status(404, Sized(testing_support::MakePng(1, 1), 100)));
     site_.Serve("private/p.html", Page("<img src='secret.jpg'>"));
     site_.Serve("skipme/s.html", Page(""));
@@ -485,6 +489,56 @@ TEST(CrawlerSites, PageOfAHostThatCannotBeConnectedIsDropped) {
   EXPECT_EQ(fates[site.Url("a.gif")], "done 0");
 }
 
+// The trace lines holding `text`.
+int TraceLinesWith(const TraceCapture& trace, const std::string& text) {
+  int count = 0;
+  for (const std::string& line : trace.Lines()) count += line.find(text) != std::string::npos;
+  return count;
+}
+
+TEST(CrawlerLimits, DownloadsStopAsSoonAsTheAnswerIsKnown) {
+  HttpServer site;
+  // robots.txt that goes on and on: its first 512,000 bytes still count.
+  HttpResponse robots = HttpResponse::Ok(
+      "User-agent: *\nDisallow: /private\n" + std::string(3000000, '#'), "text/plain");
+  robots.framing = HttpResponse::Framing::kClose;
+  site.Serve("robots.txt", robots);
+  site.Serve("index.html", Page("<img src='huge.jpg'> <img src='grows.jpg'> <img src='fine.jpg'>"
+                                "<a href='big.html'>b</a> <a href='long.html'>l</a>"
+                                "<a href='private/p.html'>p</a>"));
+  site.Serve("huge.jpg", Picture(Sized(testing_support::MakeJpeg(10, 10), 5000000)));
+  HttpResponse grows = Picture(Sized(testing_support::MakeJpeg(10, 10), 300000));
+  grows.framing = HttpResponse::Framing::kClose;
+  grows.bytes_per_write = 20000;
+  site.Serve("grows.jpg", grows);
+  site.Serve("fine.jpg", Picture(Sized(testing_support::MakeJpeg(10, 10), 40000)));
+  site.Serve("big.html", Page(std::string(600000, 'b')));
+  HttpResponse long_page = Page(std::string(600000, 'l'));
+  long_page.framing = HttpResponse::Framing::kClose;
+  site.Serve("long.html", long_page);
+  site.Serve("private/p.html", Page(""));
+
+  TraceCapture trace;
+  Crawl crawl;
+  crawl.options.MaxFileSize = 50000;
+  crawl.Run(site.Url("index.html"));
+  std::map<std::string, std::string> fates = crawl.listener.Fates();
+  EXPECT_EQ(fates[site.Url("index.html")], "done 2");
+  EXPECT_EQ(fates[site.Url("fine.jpg")], "done 0");
+  // Announced above every limit: ended with the headers.
+  EXPECT_EQ(fates[site.Url("huge.jpg")], "done 4");
+  EXPECT_EQ(fates[site.Url("big.html")], "done 4");
+  EXPECT_EQ(TraceLinesWith(trace, "Too large      : " + site.host() + "/huge.jpg (5000000 bytes)"), 1);
+  // Growing past the limit of their type: cut there.
+  EXPECT_EQ(fates[site.Url("grows.jpg")], "done 4");
+  EXPECT_EQ(fates[site.Url("long.html")], "done 4");
+  EXPECT_EQ(TraceLinesWith(trace, "Cut at limit   : " + site.host() + "/long.html (512000 bytes)"),
+            1);
+  EXPECT_GE(TraceLinesWith(trace, "Cut at limit   : " + site.host() + "/robots.txt (512001 bytes)"),
+            1);
+  EXPECT_EQ(TargetSet(site).count("/private/p.html"), 0u);
+}
+
 TEST(CrawlerBuffer, FullQueuePushesOutTheLowestOrRefusesTheNewPage) {
   HttpServer site;
   for (const char* name : {"1.jpg", "2.jpg", "3.jpg"}) {
@@ -627,7 +681,7 @@ TEST(CrawlerStopThreaded, StopDuringDownloadsFailsThemAndDropsTheQueue) {
   stall.stall_after_bytes = 100;
   site.ServeDefault(stall);
   // The monitor gives stalled requests 0.5 s, not 10 s, once the stop came.
-  SetMonitorGraceForTesting(5);
+  GetRequestMonitors().set_grace_pauses(5);
   Crawl crawl;
   crawl.options.ConnectionsPerServer = 3;
   std::thread crawling([&crawl, &site] { crawl.Run(site.Url("index.html")); });
@@ -636,7 +690,7 @@ TEST(CrawlerStopThreaded, StopDuringDownloadsFailsThemAndDropsTheQueue) {
   crawl.crawler().StopCrawl();  // returns once the crawl has ended
   std::map<std::string, std::string> fates = crawl.listener.Fates();
   crawling.join();
-  SetMonitorGraceForTesting(100);
+  GetRequestMonitors().set_grace_pauses(100);
   int killed = 0;
   int dropped = 0;
   for (int i = 0; i < 20; ++i) {

@@ -41,6 +41,26 @@ bool NextLine(std::string_view text, bool truncated, size_t* pos, std::string_vi
   return true;
 }
 
+// The first place at or after `from` where `piece` occurs in `text`, ASCII
+// case ignored, or npos; Knuth-Morris-Pratt, so linear in both lengths.
+size_t FindIgnoringAsciiCase(std::string_view text, std::string_view piece, size_t from) {
+  if (piece.empty()) return from <= text.size() ? from : std::string_view::npos;
+  // fallback[i]: the length of the longest proper prefix of piece[0..i] that
+  // is also its suffix.
+  std::vector<size_t> fallback(piece.size(), 0);
+  for (size_t i = 1, k = 0; i < piece.size(); ++i) {
+    while (k > 0 && AsciiToLower(piece[i]) != AsciiToLower(piece[k])) k = fallback[k - 1];
+    if (AsciiToLower(piece[i]) == AsciiToLower(piece[k])) ++k;
+    fallback[i] = k;
+  }
+  for (size_t i = from, k = 0; i < text.size(); ++i) {
+    while (k > 0 && AsciiToLower(text[i]) != AsciiToLower(piece[k])) k = fallback[k - 1];
+    if (AsciiToLower(text[i]) == AsciiToLower(piece[k])) ++k;
+    if (k == piece.size()) return i + 1 - piece.size();
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::vector<std::string> ParseRobotsText(std::string_view text, bool truncated) {
@@ -72,30 +92,32 @@ std::vector<std::string> ParseRobotsText(std::string_view text, bool truncated) 
 bool RobotsRuleMatches(std::string_view rule, std::string_view path) {
   const bool anchored = rule.ends_with('$');
   if (anchored) rule.remove_suffix(1);
-  // Wildcard matching with one point to come back to: the last '*' seen,
-  // and the place in the path where its run ends so far.
-  size_t r = 0;
-  size_t p = 0;
-  size_t star = std::string_view::npos;
-  size_t star_end = 0;
-  while (p < path.size()) {
-    if (r < rule.size() && rule[r] == '*') {
-      star = r++;
-      star_end = p;
-    } else if (r == rule.size() && !anchored) {
-      return true;  // the whole rule is a prefix of the path
-    } else if (r < rule.size() && AsciiToLower(rule[r]) == AsciiToLower(path[p])) {
-      ++r;
-      ++p;
-    } else if (star != std::string_view::npos) {
-      r = star + 1;
-      p = ++star_end;
-    } else {
-      return false;
-    }
+  // The rule is its literal pieces between the '*'s. The first must begin
+  // the path; each later one is taken where it first occurs after the one
+  // before, which leaves the most room for the rest; an anchored last piece
+  // must end the path. Each piece is searched once, in linear time, so that
+  // a hostile rule costs no more than reading the path.
+  size_t star = rule.find('*');
+  const std::string_view first = rule.substr(0, star);
+  if (star == std::string_view::npos) {
+    return anchored ? EqualsIgnoringAsciiCase(path, first)
+                    : EqualsIgnoringAsciiCase(path.substr(0, first.size()), first);
   }
-  while (r < rule.size() && rule[r] == '*') ++r;
-  return r == rule.size();
+  if (!EqualsIgnoringAsciiCase(path.substr(0, first.size()), first)) return false;
+  size_t pos = first.size();
+  for (;;) {
+    const size_t next = rule.find('*', star + 1);
+    const std::string_view piece = rule.substr(star + 1, next - star - 1);
+    if (next == std::string_view::npos && anchored) {
+      return path.size() - pos >= piece.size() &&
+             EqualsIgnoringAsciiCase(path.substr(path.size() - piece.size()), piece);
+    }
+    const size_t found = FindIgnoringAsciiCase(path, piece, pos);
+    if (found == std::string_view::npos) return false;
+    if (next == std::string_view::npos) return true;
+    pos = found + piece.size();
+    star = next;
+  }
 }
 
 void CRobotsRules::SetRead(std::string_view text, bool truncated) {

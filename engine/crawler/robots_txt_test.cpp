@@ -118,6 +118,22 @@ TEST(RobotsTxt, RulesMatchPathPrefixesIgnoringCase) {
       {"x$", "xy", false},
       {"*", "", true},
       {"**", "z", true},
+      // Each piece after a '*' is looked for past the pieces before it, and
+      // an anchored last piece ends the path without reusing them.
+      {"*aab", "aaab", true},
+      {"*ab*ab", "abab", true},
+      {"*ab*ab", "aba", false},
+      {"a*a$", "a", false},
+      {"a*a$", "aXa", true},
+      {"*AbC$", "xxabcabc", true},
+      {"*abc$", "xxabcab", false},
+      {"p*x*", "pYX", true},
+      // A rule that would make a naive matcher retry its long piece at every
+      // place of a long path still gives the right answer.
+      {"*aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", true},
+      {"*aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab$",
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RobotsRuleMatches(c.rule, c.path), c.matches) << c.rule << " ~ " << c.path;

@@ -10,6 +10,7 @@
 #include "engine/crawler/robots_txt.h"
 #include "engine/http/http_client.h"
 #include "engine/http/page_data.h"
+#include "engine/http/request_monitor.h"
 #include "platform/base/last_error.h"
 
 namespace {
@@ -72,7 +73,10 @@ bool CSite::Connect() {
 }
 
 void CSite::AskForRobotsTxt() {
-  robots_request_ = SendHttpRequest(connection_, "robots.txt", timeout_ms_, nullptr, true);
+  // One byte past the read limit tells that the file was longer.
+  const DWORD read_limit = static_cast<DWORD>(kRobotsTxtLimit) + 1;
+  ResponseLimit limit{read_limit, read_limit, /*keep_head=*/true};
+  robots_request_ = SendHttpRequest(connection_, "robots.txt", timeout_ms_, nullptr, true, limit);
   if (robots_request_ == 0) {
     robots_->SetRead();  // nothing to wait for: the host has no rules
     return;
@@ -144,8 +148,9 @@ void CSite::ReadRobotsTxt() {
   robots_pending_ = false;
   std::string text;
   bool truncated = robots_cut_;
-  if (GetRequestError(connection_) == 0 && GetStatusCode(connection_) == 200) {
-    if (CPageData* data = GetResponsePageData(connection_)) {
+  RequestResult result = GetRequestResult(connection_);
+  if (result.error == 0 && result.status_code == 200) {
+    if (CPageData* data = result.page_data) {
       data->AddRef();
       bool capped = false;
       text = ReadCapped(data, &capped);

@@ -14,6 +14,7 @@
 #include "engine/common/crawl_options.h"
 #include "engine/crawler/site.h"
 #include "engine/http/http_client.h"
+#include "engine/http/request_monitor.h"
 #include "testing/http_server.h"
 
 namespace {

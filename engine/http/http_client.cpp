@@ -1,16 +1,23 @@
 #include "engine/http/http_client.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/common/trace.h"
 #include "engine/http/page_data.h"
+#include "engine/http/path_encoding.h"
+#include "engine/http/reader_threads.h"
+#include "engine/http/referer.h"
+#include "engine/http/request_monitor.h"
 #include "engine/http/request_registry.h"
-#include "platform/base/ascii.h"
-#include "platform/inet/os_version.h"
-#include "platform/inet/percent_escape.h"
+#include "engine/http/user_agent.h"
+#include "engine/http/wake_signal.h"
+#include "platform/base/errors.h"
+#include "platform/files/whole_file.h"
 #include "platform/inet/url_cache.h"
 #include "platform/inet/url_crack.h"
 
@@ -19,11 +26,25 @@ namespace {
 constexpr LONG kPageDataLimit = 25600;
 constexpr DWORD kHeaderBufferSize = 9999;
 constexpr DWORD kReadBufferSize = 9999;
-constexpr std::size_t kMaxRefererLength = 1000;
-constexpr DWORD kReaderPauseMs = 20;
+// A reader that is told to ask again later pauses this long.
+constexpr DWORD kRetryPauseMs = 20;
+// The longest a reader waits before it looks at its time-outs again.
+constexpr DWORD kReaderTickMs = 100;
+// Browsers send no longer URLs; a longer one is refused, not sent.
+constexpr std::size_t kMaxUrlLength = 8192;
+// A body that keeps arriving, but with fewer bytes than this within one
+// receive time-out, ends as timed out.
+constexpr LONG kFloorBytes = 1000;
+// The bytes the MIME sniffer looks at.
+constexpr LONG kSniffBytes = 256;
+// Bytes read are appended to the page data in pieces of about this size.
+constexpr std::size_t kBatchBytes = 256 * 1024;
+// The error of a request whose page data refused bytes (the temporary file
+// could not be written).
+constexpr DWORD kErrorPageDataRefused = ERROR_WRITE_FAULT;
 
 void HttpStatusCallback(HINTERNET handle, DWORD_PTR context, DWORD status, void* info,
-                                 DWORD length);
+                        DWORD length);
 
 class CWinInetSession : public CWebSession {
  public:
@@ -44,6 +65,18 @@ class CWinInetSession : public CWebSession {
 const char* HostOf(const CWebRequest* request) { return request->connection->host.c_str(); }
 const char* PathOf(const CWebRequest* request) {
   return request->path ? request->path->c_str() : "(no page)";
+}
+
+std::string UrlOf(const CWebRequest* request) {
+  return std::string(request->connection->secure ? "https://" : "http://") +
+         request->connection->host + "/" + (request->path ? *request->path : "");
+}
+
+// Wakes the request's reader and the monitor of the thread that sent it.
+// Caller holds the request's lock.
+void NotifyChange(CWebRequest* request) {
+  if (request->reader_wake) request->reader_wake->Signal();
+  if (request->monitor_wake) request->monitor_wake->Signal();
 }
 
 // Opens the connect handle of a connection whose host was validated.
@@ -87,37 +120,137 @@ bool IsErrorStatus(CWebRequest* request) {
          (status >= 500 && status <= 505);
 }
 
+// Replaces the request's content with `bytes` in a new page data. Caller
+// holds the request's lock.
+void ReplaceContent(CWebRequest* request, const std::string& bytes) {
+  request->page_data->Release();
+  request->page_data = new CPageData(kPageDataLimit);
+  if (!request->page_data->Append(bytes.data(), static_cast<LONG>(bytes.size()))) {
+    request->error = kErrorPageDataRefused;
+  }
+}
+
 // The cache answers the request: its content becomes the cached file's.
 // Caller holds the request's lock.
 bool LookupUrlCache(CWebRequest* request) {
   if (!request->use_cache) return false;
-  std::string url = std::string(request->connection->secure ? "https://" : "http://") +
-                    request->connection->host + "/" + (request->path ? *request->path : "");
   std::string file;
-  if (!GetUrlCacheEntryFile(url.c_str(), &file)) return false;
-  DWORD length = 0;
-  std::unique_ptr<char[]> content = ReadWholeFile(file, &length);
-  if (!content) return false;
-  if (request->page_data->GetSize() > 0) {
-    request->page_data->Release();
-    request->page_data = new CPageData(kPageDataLimit);
-  }
-  if (!request->page_data->Append(content.get(), static_cast<LONG>(length))) request->error = 29;
+  if (!GetUrlCacheEntryFile(UrlOf(request).c_str(), &file)) return false;
+  std::string content;
+  if (!ReadWholeFile(file, &content) || content.empty()) return false;
+  ReplaceContent(request, content);
   request->complete = true;
   request->status_code = 200;
   return true;
 }
 
-DWORD ResponseWorker(DWORD id);
+// A redirect whose Location is known becomes the page that links to it.
+// Caller holds the request's lock.
+void ConvertRedirect(CWebRequest* request) {
+  Trace(request->phase == kPhaseErrorStatus ? "Redirected (timeout)..." : "Redirected...");
+  if (!request->location) return;
+  Trace("Actual URL: %s", request->location->c_str());
+  ReplaceContent(request, RedirectPage(*request->location));
+  request->cut = false;
+  if (request->error == kErrorPageDataRefused) return;
+  request->status_code = 200;
+  request->error = 0;
+}
+
+// What the reader learns once the headers are in: the length, the status
+// and a redirect's Location. False when the request ends here, because its
+// announced length is above its limit. Caller holds the request's lock.
+bool ReadResponseHeaders(CWebRequest* request) {
+  std::string text;
+  unsigned long long length = 0;
+  if (QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH, &text)) {
+    length = std::strtoull(text.c_str(), nullptr, 10);
+    request->content_length = static_cast<DWORD>(std::min(length, 0xFFFFFFFFull));
+  }
+  if (QueryHeader(request, HTTP_QUERY_STATUS_CODE, &text)) {
+    request->status_code = static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10));
+  }
+  if (IsRedirect(request->status_code) && QueryHeader(request, HTTP_QUERY_LOCATION, &text)) {
+    request->location = text;
+  }
+  const ResponseLimit& limit = request->limit;
+  DWORD larger = limit.max_text_bytes == 0 || limit.max_other_bytes == 0
+                     ? 0
+                     : std::max(limit.max_text_bytes, limit.max_other_bytes);
+  // A redirect's body is never kept: it is read (and cut) as usual.
+  if (larger != 0 && length > larger && !limit.keep_head && !request->location) {
+    Trace("Too large      : %s/%s (%llu bytes)", HostOf(request), PathOf(request), length);
+    request->cut = true;
+    return false;
+  }
+  return true;
+}
+
+// The bytes the request may still read under its limit, `pending` bytes
+// read but not yet appended counted; 0xFFFFFFFF for no limit. Caller holds
+// the request's lock.
+DWORD RoomLeft(CWebRequest* request, std::size_t pending) {
+  const ResponseLimit& limit = request->limit;
+  DWORD max = 0;
+  DWORD size = static_cast<DWORD>(request->page_data->GetSize()) + static_cast<DWORD>(pending);
+  if (!request->type_known && request->page_data->GetSize() >= kSniffBytes) {
+    request->type_known = true;
+    request->is_text = request->page_data->GetMimeType().rfind("text/", 0) == 0;
+  }
+  if (request->type_known) {
+    max = request->is_text ? limit.max_text_bytes : limit.max_other_bytes;
+  } else if (limit.max_text_bytes != 0 && limit.max_other_bytes != 0) {
+    max = std::max(limit.max_text_bytes, limit.max_other_bytes);
+  }
+  if (max == 0) return 0xFFFFFFFF;
+  return size >= max ? 0 : max - size;
+}
+
+// How long the reader may wait before its next check: 0 when something is
+// to do at once, else until its time-out is due (at most its tick). Caller
+// holds the request's lock.
+DWORD NextWait(CWebRequest* request) {
+  if (!request->waiting || request->data_ready) return 0;
+  DWORD now = GetTickCount();
+  DWORD due;
+  if (request->phase == kPhaseReading) {
+    due = request->receive_timeout + 1;
+  } else if (request->phase == kPhaseTimedOut) {
+    due = 3 * request->receive_timeout + 1;
+  } else {
+    return 0;
+  }
+  DWORD waited = now - request->wait_start;
+  DWORD wait = due > waited ? due - waited : 0;
+  if (request->receive_timeout > 0) {
+    DWORD window = now - request->floor_start;
+    wait = std::min(wait, window < request->receive_timeout ? request->receive_timeout - window : 0);
+  }
+  return std::min(wait, kReaderTickMs);
+}
+
+// The floor rate: false when a window of one receive time-out has passed in
+// which bytes arrived, but fewer than kFloorBytes. A window in which nothing
+// arrived is left to the time-out phases. Caller holds the request's lock.
+bool AboveFloorRate(CWebRequest* request) {
+  if (request->receive_timeout == 0) return true;
+  DWORD now = GetTickCount();
+  if (now - request->floor_start < request->receive_timeout) return true;
+  LONG arrived = request->page_data->GetSize() - request->floor_bytes;
+  if (arrived > 0 && arrived < kFloorBytes) return false;
+  request->floor_start = now;
+  request->floor_bytes = request->page_data->GetSize();
+  return true;
+}
+
+DWORD ResponseWorker(DWORD id, const std::shared_ptr<CWakeSignal>& wake);
 
 // The end's completion: the headers are in; the reader starts.
 void OnEndComplete(CWebRequest* request) {
   request->reader_started = true;
   DWORD id = request->context_id;
-  HANDLE thread = CreateThread([id] { return ResponseWorker(id); }, nullptr);
-  if (thread != nullptr) {
-    CloseHandle(thread);
-  } else {
+  std::shared_ptr<CWakeSignal> wake = request->reader_wake;
+  if (!RunOnReaderThread([id, wake] { ResponseWorker(id, wake); })) {
     request->error = ERROR_INTERNET_INTERNAL_ERROR;
     request->complete = true;
   }
@@ -136,7 +269,7 @@ void OnSendComplete(CWebRequest* request) {
 }
 
 void HttpStatusCallback(HINTERNET handle, DWORD_PTR context, DWORD status, void* info,
-                                 DWORD length) {
+                        DWORD length) {
   CRequestLock lock(static_cast<DWORD>(context));
   CWebRequest* request = lock.get();
   if (request == nullptr || request->complete) return;
@@ -153,19 +286,22 @@ void HttpStatusCallback(HINTERNET handle, DWORD_PTR context, DWORD status, void*
     Trace("Failed(%6u) : %s/%s", result->dwError, HostOf(request), PathOf(request));
     request->error = result->dwError;
     request->complete = true;
-    return;
-  }
-  if (request->reader_started) {
+  } else if (request->reader_started) {
     // Any success while waiting (bytes, or the end of the body) wakes it.
     request->data_ready = true;
+    request->reader_wake->Signal();
+    return;
   } else if (!request->sent) {
     OnSendComplete(request);
   } else {
     OnEndComplete(request);
   }
+  if (request->complete) NotifyChange(request);
 }
 
-bool CheckResponseState(DWORD id, DWORD* available, bool* gone) {
+// One check of the reader; false when it is to stop. `*pause_ms` is set when
+// the reader is to wait before it asks again.
+bool CheckResponseState(DWORD id, DWORD* available, bool* gone, DWORD* pause_ms) {
   *available = 0;
   CRequestLock lock(id);
   CWebRequest* request = lock.get();
@@ -175,6 +311,11 @@ bool CheckResponseState(DWORD id, DWORD* available, bool* gone) {
     return false;
   }
   *gone = false;
+  if (!AboveFloorRate(request)) {
+    Trace("Too slow       : %s/%s", HostOf(request), PathOf(request));
+    request->error = ERROR_INTERNET_TIMEOUT;
+    return false;
+  }
   if (request->waiting && !request->data_ready) {
     DWORD waited = GetTickCount() - request->wait_start;
     switch (request->phase) {
@@ -192,11 +333,13 @@ bool CheckResponseState(DWORD id, DWORD* available, bool* gone) {
         if (waited <= request->receive_timeout) return true;
         Trace("Timed out      : %s/%s", HostOf(request), PathOf(request));
         SetReceiveTimeout(request, 0);
+        request->wait_cut = true;
         request->phase = kPhaseTimedOut;
         return true;
       case kPhaseFoundInCache:
       case kPhaseErrorStatus:
         SetReceiveTimeout(request, 0);
+        request->wait_cut = true;
         request->phase = kPhaseTimedOut;
         return true;
       case kPhaseTimedOut:
@@ -226,12 +369,24 @@ bool CheckResponseState(DWORD id, DWORD* available, bool* gone) {
     request->wait_start = GetTickCount();
     return true;
   }
-  if (error == WSAEWOULDBLOCK || error == ERROR_ACCESS_DENIED) return true;
+  if (error == WSAEWOULDBLOCK || error == ERROR_ACCESS_DENIED) {
+    *pause_ms = kRetryPauseMs;
+    return true;
+  }
+  // Once our own time-out was cut to 0, an empty query times out even when
+  // the library has all of an announced body and only its end is still on
+  // the way: that is the end of the body.
+  if (error == ERROR_INTERNET_TIMEOUT && request->wait_cut && request->content_length > 0 &&
+      static_cast<DWORD>(request->page_data->GetSize()) >= request->content_length) {
+    error = 0;
+  }
   request->error = error;
   return false;
 }
 
-bool ReadResponseData(DWORD id, DWORD available, bool* gone) {
+// Reads what is available; false when the reader is to stop. Sets
+// `*pause_ms` to how long it may wait for more.
+bool ReadResponseData(DWORD id, DWORD available, bool* gone, DWORD* pause_ms) {
   CRequestLock lock(id);
   CWebRequest* request = lock.get();
   if (request == nullptr || request->complete || request->forced) {
@@ -239,20 +394,48 @@ bool ReadResponseData(DWORD id, DWORD available, bool* gone) {
     return false;
   }
   *gone = false;
-  if (available == 0) return true;
   char buffer[kReadBufferSize];
+  // What this call reads is appended in few pieces, not one write per read.
+  std::string batch;
+  bool appended = false;
+  auto append_batch = [&] {
+    if (batch.empty()) return true;
+    if (!request->page_data->Append(batch.data(), static_cast<LONG>(batch.size()))) {
+      request->error = kErrorPageDataRefused;
+      return false;
+    }
+    appended = true;
+    batch.clear();
+    return true;
+  };
   DWORD remaining = available;
   DWORD last = 0;
+  bool go_on = true;
   while (remaining > 0) {
+    // The limit's choice by type needs the first bytes in the page data.
+    if ((!request->type_known &&
+         request->page_data->GetSize() + static_cast<LONG>(batch.size()) >= kSniffBytes) ||
+        batch.size() >= kBatchBytes) {
+      if (!append_batch()) {
+        go_on = false;
+        break;
+      }
+    }
+    DWORD room = RoomLeft(request, batch.size());
+    if (room == 0) {
+      Trace("Cut at limit   : %s/%s (%zu bytes)", HostOf(request), PathOf(request),
+            request->page_data->GetSize() + batch.size());
+      request->cut = true;
+      go_on = false;
+      break;
+    }
     SetLastError(0);
     DWORD read = 0;
-    BOOL ok = InternetReadFile(request->handle, buffer, std::min(remaining, kReadBufferSize), &read);
+    BOOL ok = InternetReadFile(request->handle, buffer, std::min({remaining, kReadBufferSize, room}),
+                               &read);
     last = ok ? read : 0;
     if (ok && read > 0) {
-      if (!request->page_data->Append(buffer, static_cast<LONG>(read))) {
-        request->error = 29;
-        return false;
-      }
+      batch.append(buffer, read);
       remaining -= std::min(read, remaining);
       continue;
     }
@@ -261,50 +444,43 @@ bool ReadResponseData(DWORD id, DWORD available, bool* gone) {
       // Nothing is left in the library's hands: wait and ask again.
       request->waiting = true;
       request->wait_start = GetTickCount();
-      return true;
+      break;
     }
     if (error == WSAEWOULDBLOCK) continue;
     request->error = error;
-    return false;
+    go_on = false;
+    break;
   }
-  Trace("Read(%5u)    : %s/%s", last, HostOf(request), PathOf(request));
-  return last > 0;
+  if (!append_batch()) go_on = false;
+  if (appended && request->monitor_wake) request->monitor_wake->Signal();
+  if (!go_on) return false;
+  if (available > 0 && !request->waiting) {
+    Trace("Read(%5u)    : %s/%s", last, HostOf(request), PathOf(request));
+    if (last == 0) return false;
+  }
+  *pause_ms = std::max(*pause_ms, NextWait(request));
+  return true;
 }
 
-// Replaces the body of a redirect with a page that links to its Location.
-// Caller holds the request's lock.
-void HandleRedirect(CWebRequest* request) {
-  Trace(request->phase == kPhaseErrorStatus ? "Redirected (timeout)..." : "Redirected...");
-  std::string location;
-  if (!QueryHeader(request, HTTP_QUERY_LOCATION, &location)) return;
-  Trace("Actual URL: %s", location.c_str());
-  request->page_data->Release();
-  request->page_data = new CPageData(kPageDataLimit);
-  std::string page = "<html><body><a href=" + location + ">moved to</a></body></html>";
-  if (!request->page_data->Append(page.data(), static_cast<LONG>(page.size()))) {
-    request->error = 29;
-    return;
-  }
-  request->status_code = 200;
-  request->error = 0;
-}
-
-DWORD ResponseWorker(DWORD id) {
+DWORD ResponseWorker(DWORD id, const std::shared_ptr<CWakeSignal>& wake) {
   {
     CRequestLock lock(id);
     CWebRequest* request = lock.get();
     if (request == nullptr || request->complete || request->forced) return 0;
-    std::string length;
-    if (QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH, &length)) {
-      request->content_length = static_cast<DWORD>(std::strtoul(length.c_str(), nullptr, 10));
+    request->floor_start = GetTickCount();
+    if (!ReadResponseHeaders(request)) {
+      request->complete = true;
+      NotifyChange(request);
+      return 0;
     }
   }
   bool gone = false;
   for (;;) {
     DWORD available = 0;
-    if (!CheckResponseState(id, &available, &gone)) break;
-    if (!ReadResponseData(id, available, &gone)) break;
-    Sleep(kReaderPauseMs);
+    DWORD pause = 0;
+    if (!CheckResponseState(id, &available, &gone, &pause)) break;
+    if (!ReadResponseData(id, available, &gone, &pause)) break;
+    if (pause > 0) wake->Wait(pause);
   }
   if (gone) return 0;
   CRequestLock lock(id);
@@ -312,15 +488,12 @@ DWORD ResponseWorker(DWORD id) {
   if (request == nullptr || request->complete || request->forced) return 0;
   // A redirect whose body wait was cut by our own time-out still becomes
   // the redirect page.
-  bool timed_out = request->error == ERROR_INTERNET_TIMEOUT && request->phase >= kPhaseErrorStatus;
-  if (request->error == 0 || timed_out) {
-    std::string status;
-    if (QueryHeader(request, HTTP_QUERY_STATUS_CODE, &status)) {
-      request->status_code = static_cast<DWORD>(std::strtoul(status.c_str(), nullptr, 10));
-    }
-    if (IsRedirect(request->status_code)) HandleRedirect(request);
+  bool timed_out = request->error == ERROR_INTERNET_TIMEOUT && request->wait_cut;
+  if ((request->error == 0 || timed_out) && IsRedirect(request->status_code)) {
+    ConvertRedirect(request);
   }
   request->complete = true;
+  NotifyChange(request);
   return 0;
 }
 
@@ -339,6 +512,8 @@ void CloseHttpRequest(CWebRequest* request) {
   if (request->handle != nullptr) InternetCloseHandle(request->handle);
   request->handle = nullptr;
   if (request->connection->request == request) request->connection->request = nullptr;
+  // The reader stops; the connection is free for the monitor's watches.
+  NotifyChange(request);
   lock.Unregister();
   delete request;
 }
@@ -355,62 +530,25 @@ DWORD FailSend(CRequestLock& lock, CWebRequest* request) {
   return 0;
 }
 
-std::string StripControls(const char* text) {
-  std::string clean;
-  for (const char* p = text; *p != '\0'; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c >= 0x20 && c != 0x7F) clean.push_back(*p);
-  }
-  return clean;
-}
-
-std::atomic<int> cached_os_class{0};
-
-}  // namespace
-
-std::string EncodeUrlPath(const std::string& path) {
+std::string HtmlAttributeEscape(const std::string& text) {
   std::string out;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(path[i]);
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 std::strchr("~:/+@&?=._-", c) != nullptr;
-    if (c != 0 && plain) {
-      out.push_back(static_cast<char>(c));
-    } else if (c == '%' && i + 2 < path.size() && AsciiHexValue(path[i + 1]) >= 0 &&
-               AsciiHexValue(path[i + 2]) >= 0) {
-      out.push_back('%');
-    } else {
-      AppendPercentEscape(&out, c);
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out.push_back(c);
     }
   }
   return out;
 }
 
-int OsClassFromVersion(DWORD platform, DWORD major, DWORD minor) {
-  if (platform == VER_PLATFORM_WIN32_WINDOWS) return 1;
-  if (platform != VER_PLATFORM_WIN32_NT) return 0;
-  if (major != 5) return 2;
-  return minor == 0 ? 3 : 4;
-}
+}  // namespace
 
-int GetOsClass() {
-  int known = cached_os_class.load();
-  if (known != 0) return known;
-  OSVERSIONINFOA info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  if (!GetVersionExA(&info)) return 0;
-  int value = OsClassFromVersion(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
-  if (value != 0) cached_os_class = value;
-  return value;
-}
-
-const char* UserAgentLine(int os_class) {
-  switch (os_class) {
-    case 2: return "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 4.0;)";
-    case 3: return "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0;)";
-    case 4: return "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1;)";
-    default: return "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows 98;)";
-  }
+std::string RedirectPage(const std::string& location) {
+  return "<html><body><a href=\"" + HtmlAttributeEscape(location) +
+         "\">moved to</a></body></html>";
 }
 
 CWebConnection* HttpConnect(const char* host, bool secure) {
@@ -469,7 +607,7 @@ void HttpDisconnect(CWebConnection* connection) {
 }
 
 DWORD SendHttpRequest(CWebConnection* connection, const char* path, DWORD receive_timeout_ms,
-                      const char* referer, bool use_cache) {
+                      const char* referer, bool use_cache, const ResponseLimit& limit) {
   if (connection == nullptr || connection->connect == nullptr || IsRequestOpen(connection)) return 0;
   // After the server closed the connection: reconnect (nothing is sent again).
   if (connection->closing && !HttpReconnect(connection, true)) return 0;
@@ -477,6 +615,7 @@ DWORD SendHttpRequest(CWebConnection* connection, const char* path, DWORD receiv
   auto* request = new CWebRequest;
   request->connection = connection;
   request->page_data = new CPageData(kPageDataLimit);
+  std::optional<std::string> sent_referer = RefererToSend(referer, connection->secure);
   if (referer != nullptr) request->referer = referer;
   if (path != nullptr) {
     std::string target = path;
@@ -485,11 +624,21 @@ DWORD SendHttpRequest(CWebConnection* connection, const char* path, DWORD receiv
   }
   request->receive_timeout = receive_timeout_ms;
   request->use_cache = use_cache;
+  request->limit = limit;
+  request->reader_wake = std::make_shared<CWakeSignal>();
+  request->monitor_wake = CurrentMonitorWake();
   connection->request = request;
-  CRequestRegistry::Instance().Register(request);
+  GetRequestRegistry().Register(request);
   DWORD id = request->context_id;
 
   CRequestLock lock(id);
+  if (UrlOf(request).size() > kMaxUrlLength) {
+    Trace("Refused        : %s/%.200s... (URL of %zu bytes)", HostOf(request), PathOf(request),
+          UrlOf(request).size());
+    request->error = ERROR_INTERNET_INVALID_URL;
+    request->complete = true;
+    return id;
+  }
   if (LookupUrlCache(request)) return id;
   request->handle = HttpOpenRequestA(connection->connect, "GET",
                                      request->path ? request->path->c_str() : nullptr, "HTTP/1.0",
@@ -502,8 +651,8 @@ DWORD SendHttpRequest(CWebConnection* connection, const char* path, DWORD receiv
     return FailSend(lock, request);
   }
   SetReceiveTimeout(request, receive_timeout_ms);
-  if (referer != nullptr && std::strlen(referer) < kMaxRefererLength) {
-    std::string line = "Referer: " + StripControls(referer);
+  if (sent_referer) {
+    std::string line = "Referer: " + *sent_referer;
     HttpAddRequestHeadersA(request->handle, line.c_str(), static_cast<DWORD>(-1),
                            HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE);
   }
@@ -525,59 +674,49 @@ void ForceRequestFinish(DWORD context_id, bool forced) {
   CRequestLock lock(context_id);
   CWebRequest* request = lock.get();
   if (request == nullptr || request->handle == nullptr) return;
+  if (forced && !request->forced && !request->complete && IsRedirect(request->status_code)) {
+    ConvertRedirect(request);
+  }
   request->forced = forced;
   SetReceiveTimeout(request, 0);
+  NotifyChange(request);
 }
 
 bool IsRequestOpen(CWebConnection* connection) {
   return connection != nullptr && connection->request != nullptr;
 }
 
-DWORD GetRequestError(CWebConnection* connection) {
-  if (connection == nullptr || connection->request == nullptr) return 0;
-  CRequestLock lock(connection->request->context_id);
-  CWebRequest* request = lock.get();
-  if (request == nullptr || request->forced) return 0;
+namespace {
+
+// Caller holds the request's lock.
+DWORD ErrorOf(const CWebRequest* request) {
+  if (request->forced) return 0;
   if (request->error != 0) return request->error;
   if (request->handle == nullptr || request->complete) return 0;
   return ERROR_IO_PENDING;
 }
 
-DWORD GetBytesReceived(CWebConnection* connection) {
+}  // namespace
+
+DWORD GetRequestError(CWebConnection* connection) {
   if (connection == nullptr || connection->request == nullptr) return 0;
   CRequestLock lock(connection->request->context_id);
-  return lock ? static_cast<DWORD>(lock->page_data->GetSize()) : 0;
+  return lock ? ErrorOf(lock.get()) : 0;
 }
 
-DWORD GetResponseSize(CWebConnection* connection) {
-  DWORD state = GetRequestError(connection);
-  if (connection == nullptr || connection->request == nullptr) return 0;
+RequestResult GetRequestResult(CWebConnection* connection) {
+  RequestResult result;
+  if (connection == nullptr || connection->request == nullptr) return result;
   CRequestLock lock(connection->request->context_id);
-  if (!lock) return 0;
-  if (state == ERROR_IO_PENDING) return lock->content_length;
-  if (state != 0) return 0;
-  return static_cast<DWORD>(lock->page_data->GetSize());
-}
-
-DWORD GetStatusCode(CWebConnection* connection) {
-  if (connection == nullptr || connection->request == nullptr) return 0;
-  CRequestLock lock(connection->request->context_id);
-  return lock ? lock->status_code : 0;
-}
-
-CPageData* GetResponsePageData(CWebConnection* connection) {
-  if (connection == nullptr || connection->request == nullptr) return nullptr;
-  CRequestLock lock(connection->request->context_id);
-  if (!lock || !(lock->complete || lock->forced)) return nullptr;
-  return lock->page_data;
-}
-
-DWORD GetResponseMimeType(CWebConnection* connection, char* buffer) {
-  if (connection == nullptr || connection->request == nullptr) return 0;
-  CRequestLock lock(connection->request->context_id);
-  if (!lock || !(lock->complete || lock->forced) || lock->page_data->GetSize() <= 0) return 0;
-  std::string mime = lock->page_data->GetMimeType();
-  if (mime.empty()) return 0;
-  if (buffer != nullptr) std::memcpy(buffer, mime.c_str(), mime.size() + 1);
-  return static_cast<DWORD>(mime.size());
+  if (!lock) return result;
+  const CWebRequest* request = lock.get();
+  result.error = ErrorOf(request);
+  result.status_code = request->status_code;
+  result.bytes_received = static_cast<DWORD>(request->page_data->GetSize());
+  result.size = result.error == ERROR_IO_PENDING ? request->content_length
+                : result.error != 0              ? 0
+                                                 : result.bytes_received;
+  result.cut = request->cut;
+  if (request->complete || request->forced) result.page_data = request->page_data;
+  return result;
 }

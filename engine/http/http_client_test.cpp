@@ -10,8 +10,12 @@
 
 #include "engine/common/trace.h"
 #include "engine/http/page_data.h"
+#include "engine/http/path_encoding.h"
+#include "engine/http/request_monitor.h"
+#include "engine/http/request_registry.h"
 #include "engine/http/transfer_stats.h"
 #include "engine/http/url_list.h"
+#include "engine/http/user_agent.h"
 #include "platform/inet/os_version.h"
 #include "platform/inet/url_cache.h"
 #include "testing/http_server.h"
@@ -51,7 +55,7 @@ long TickOf(const std::vector<std::string>& lines, const std::string& text) {
 }
 
 std::string Content(CWebConnection* connection) {
-  CPageData* data = GetResponsePageData(connection);
+  CPageData* data = GetRequestResult(connection).page_data;
   if (data == nullptr) return "(none)";
   LONG size = data->ReadAll(nullptr, 0);
   if (size <= 0) return "";
@@ -66,7 +70,7 @@ class HttpClientThreaded : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(server_.ok()); }
   void TearDown() override {
     SetUrlCache(nullptr);
-    SetMonitorGraceForTesting(100);
+    GetRequestMonitors().set_grace_pauses(100);
   }
 
   // Sends `path` and runs the monitor until its done event.
@@ -157,14 +161,14 @@ TEST_F(HttpClientThreaded, FetchesOnTheWireAndHoldsTheConnectionUntilClosed) {
   Recorder recorder;
   ASSERT_NE(Fetch(connection, "a b/c?q=1#frag", &recorder, 5000, "http://ref/x\r\nX-Evil: 1"), 0u);
   ASSERT_EQ(recorder.Count(kWatchDone), 1);
-  EXPECT_EQ(GetRequestError(connection), 0u);
-  EXPECT_EQ(GetStatusCode(connection), 200u);
+  RequestResult result = GetRequestResult(connection);
+  EXPECT_EQ(result.error, 0u);
+  EXPECT_EQ(result.status_code, 200u);
   EXPECT_EQ(Content(connection), "<html><body>page</body></html>");
-  EXPECT_EQ(GetResponseSize(connection), 30u);
-  char mime[64];
-  EXPECT_EQ(GetResponseMimeType(connection, nullptr), 9u);
-  EXPECT_EQ(GetResponseMimeType(connection, mime), 9u);
-  EXPECT_STREQ(mime, "text/html");
+  EXPECT_EQ(result.size, 30u);
+  EXPECT_FALSE(result.cut);
+  ASSERT_NE(result.page_data, nullptr);
+  EXPECT_EQ(result.page_data->GetMimeType(), "text/html");
 
   auto requests = server_.Requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -220,11 +224,9 @@ TEST_F(HttpClientThreaded, CacheHitAnswersAtOnce) {
   ASSERT_NE(connection, nullptr);
   ASSERT_NE(SendHttpRequest(connection, "pic 1.png#x", 5000, nullptr, true), 0u);
   EXPECT_EQ(GetRequestError(connection), 0u);
-  EXPECT_EQ(GetStatusCode(connection), 200u);
+  EXPECT_EQ(GetRequestResult(connection).status_code, 200u);
   EXPECT_EQ(Content(connection), "\x89PNG\r\n\x1A\ncached");
-  char mime[32];
-  ASSERT_GT(GetResponseMimeType(connection, mime), 0u);
-  EXPECT_STREQ(mime, "image/png");
+  EXPECT_EQ(GetRequestResult(connection).page_data->GetMimeType(), "image/png");
   // A cache hit keeps the connection busy until it is closed.
   EXPECT_TRUE(IsRequestOpen(connection));
   EXPECT_EQ(SendHttpRequest(connection, "page", 5000, nullptr, true), 0u);
@@ -279,14 +281,21 @@ TEST_F(HttpClientThreaded, RedirectBecomesAPageAndNotModifiedStays) {
   server_.Serve("moved", HttpResponse::Redirect(302, "http://elsewhere/new page"));
   server_.Serve("bare", HttpResponse::Status(302, "body of a bare redirect"));
   server_.Serve("same", HttpResponse::Status(304));
+  server_.Serve("quoted", HttpResponse::Redirect(301, "x\"><script>a&b</script>"));
+  server_.Serve("bell", HttpResponse::Redirect(302, "http://e/\x1b[31m\a"));
   struct Case {
     const char* path;
     DWORD status;
     const char* content;
   } cases[] = {
-      {"moved", 200, "<html><body><a href=http://elsewhere/new page>moved to</a></body></html>"},
+      {"moved", 200, "<html><body><a href=\"http://elsewhere/new page\">moved to</a></body></html>"},
       {"bare", 302, "body of a bare redirect"},
       {"same", 304, ""},
+      // The Location cannot leave its attribute.
+      {"quoted", 200,
+       "<html><body><a href=\"x&quot;&gt;&lt;script&gt;a&amp;b&lt;/script&gt;\">moved to</a>"
+       "</body></html>"},
+      {"bell", 200, "<html><body><a href=\"http://e/\x1b[31m\a\">moved to</a></body></html>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -295,11 +304,13 @@ TEST_F(HttpClientThreaded, RedirectBecomesAPageAndNotModifiedStays) {
     Recorder recorder;
     ASSERT_NE(Fetch(connection, c.path, &recorder), 0u);
     EXPECT_EQ(GetRequestError(connection), 0u);
-    EXPECT_EQ(GetStatusCode(connection), c.status);
+    EXPECT_EQ(GetRequestResult(connection).status_code, c.status);
     EXPECT_EQ(Content(connection), c.content);
     HttpDisconnect(connection);
   }
   EXPECT_GE(TickOf(trace_.Lines(), "Actual URL: http://elsewhere/new page"), 0);
+  // The trace line shows the Location's control characters escaped.
+  EXPECT_GE(TickOf(trace_.Lines(), "Actual URL: http://e/\\x1b[31m\\x07"), 0);
 }
 
 TEST_F(HttpClientThreaded, TimeoutPhasesAfterTheHeaders) {
@@ -350,9 +361,10 @@ TEST_F(HttpClientThreaded, TruncatedBodyIsAnError) {
   ASSERT_NE(connection, nullptr);
   Recorder recorder;
   ASSERT_NE(Fetch(connection, "cut", &recorder), 0u);
-  EXPECT_EQ(GetRequestError(connection), ERROR_INTERNET_CONNECTION_ABORTED);
-  EXPECT_EQ(GetResponseSize(connection), 0u);
-  EXPECT_EQ(GetBytesReceived(connection), 2000u);
+  RequestResult result = GetRequestResult(connection);
+  EXPECT_EQ(result.error, ERROR_INTERNET_CONNECTION_ABORTED);
+  EXPECT_EQ(result.size, 0u);
+  EXPECT_EQ(result.bytes_received, 2000u);
   HttpDisconnect(connection);
 }
 
@@ -391,36 +403,70 @@ void ForceOnProgress(CWebConnection* connection, DWORD event, void* context) {
 }
 
 TEST_F(HttpClientThreaded, AForcedRequestIsFinalForTheReader) {
-  // A redirect whose body trickles: once forced, the reader neither appends
-  // nor replaces the body with the redirect page.
-  HttpResponse redirect = HttpResponse::Redirect(302, "http://elsewhere/");
-  redirect.body = std::string(20, 'r');
-  redirect.bytes_per_write = 5;
-  redirect.delay_between_writes_ms = 150;
-  server_.Serve("moving", redirect);
+  // A body that trickles: once forced, the reader appends nothing more.
+  HttpResponse slow = HttpResponse::Ok(std::string(20, 'r'), "");
+  slow.bytes_per_write = 5;
+  slow.delay_between_writes_ms = 150;
+  server_.Serve("slow", slow);
   CWebConnection* connection = HttpConnect(server_.host().c_str());
   ASSERT_NE(connection, nullptr);
-  ASSERT_NE(SendHttpRequest(connection, "moving", 5000, nullptr, true), 0u);
+  ASSERT_NE(SendHttpRequest(connection, "slow", 5000, nullptr, true), 0u);
   Recorder recorder;
   WatchRequest(connection, kWatchDone | kWatchProgress, &ForceOnProgress, &recorder);
   RunRequestMonitor(nullptr);
   ASSERT_EQ(recorder.Count(kWatchDone), 1);
-  EXPECT_EQ(GetRequestError(connection), 0u);
-  CPageData* data = GetResponsePageData(connection);
-  ASSERT_NE(data, nullptr);
-  LONG size = data->GetSize();
+  RequestResult result = GetRequestResult(connection);
+  EXPECT_EQ(result.error, 0u);
+  EXPECT_EQ(result.status_code, 200u);  // known since the headers came
+  ASSERT_NE(result.page_data, nullptr);
+  LONG size = result.page_data->GetSize();
   EXPECT_GT(size, 0);
   EXPECT_LT(size, 20);
+  ASSERT_TRUE(server_.WaitForRequests(1, 5000));
   Sleep(700);  // the rest of the body arrives meanwhile
-  EXPECT_EQ(data->GetSize(), size);
+  EXPECT_EQ(result.page_data->GetSize(), size);
   EXPECT_EQ(Content(connection), std::string(static_cast<std::size_t>(size), 'r'));
   HttpReconnect(connection, false);
   HttpDisconnect(connection);
-  EXPECT_GE(TickOf(trace_.Lines(), "-->Forced OK   : " + server_.host() + "/moving"), 0);
+  EXPECT_GE(TickOf(trace_.Lines(), "-->Forced OK   : " + server_.host() + "/slow"), 0);
+}
+
+// A request forced while its body still comes: the status is the one its
+// headers gave, and a redirect still becomes its page.
+TEST_F(HttpClientThreaded, AForcedRequestKnowsItsStatusAndConvertsARedirect) {
+  HttpResponse missing = HttpResponse::Status(404, "\x89PNG\r\n\x1A\n" + std::string(92, 'p'));
+  missing.stall_after_bytes = 40;
+  server_.Serve("missing.png", missing);
+  HttpResponse moved = HttpResponse::Redirect(302, "http://elsewhere/next");
+  moved.body = std::string(30, 'm');
+  moved.stall_after_bytes = 10;
+  server_.Serve("moved", moved);
+  struct Case {
+    const char* path;
+    DWORD status;
+    std::string content;
+  } cases[] = {
+      {"missing.png", 404, missing.body.substr(0, 40)},
+      {"moved", 200, RedirectPage("http://elsewhere/next")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    CWebConnection* connection = HttpConnect(server_.host().c_str());
+    ASSERT_NE(connection, nullptr);
+    ASSERT_NE(SendHttpRequest(connection, c.path, 5000, nullptr, true), 0u);
+    Recorder recorder;
+    WatchRequest(connection, kWatchDone | kWatchProgress, &ForceOnProgress, &recorder);
+    RunRequestMonitor(nullptr);
+    RequestResult result = GetRequestResult(connection);
+    EXPECT_EQ(result.error, 0u);
+    EXPECT_EQ(result.status_code, c.status);
+    EXPECT_EQ(Content(connection), c.content);
+    HttpDisconnect(connection);
+  }
 }
 
 TEST_F(HttpClientThreaded, StoppedMonitorReportsRunningRequestsDoneWith997) {
-  SetMonitorGraceForTesting(3);
+  GetRequestMonitors().set_grace_pauses(3);
   HttpResponse mute = HttpResponse::Ok("x");
   mute.delay_before_headers_ms = -1;
   server_.Serve("mute", mute);
@@ -476,6 +522,194 @@ TEST_F(HttpClientThreaded, InvalidHostsAreRefusedAndNotTraced) {
   for (const std::string& line : trace_.Lines()) {
     EXPECT_EQ(line.find("secret"), std::string::npos) << line;
   }
+}
+
+
+TEST_F(HttpClientThreaded, RefererLosesUserInfoAndFragmentAndIsNotSentFromHttps) {
+  server_.ServeDefault(HttpResponse::Ok("x"));
+  struct Case {
+    const char* referer;
+    const char* sent;  // null: no Referer header
+  } cases[] = {
+      {"http://user:secret@h.example/page.html?q=1#part", "http://h.example/page.html?q=1"},
+      {"https://h.example/secure.html", nullptr},
+      {"http://h.example/plain#", "http://h.example/plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.referer);
+    CWebConnection* connection = HttpConnect(server_.host().c_str());
+    ASSERT_NE(connection, nullptr);
+    Recorder recorder;
+    ASSERT_NE(Fetch(connection, "p", &recorder, 5000, c.referer), 0u);
+    HttpDisconnect(connection);
+    auto requests = server_.Requests();
+    ASSERT_FALSE(requests.empty());
+    if (c.sent == nullptr) {
+      EXPECT_FALSE(requests.back().HasHeader("Referer"));
+    } else {
+      EXPECT_EQ(requests.back().Header("Referer"), c.sent);
+    }
+  }
+}
+
+TEST_F(HttpClientThreaded, ABodyBelowTheFloorRateTimesOut) {
+  constexpr DWORD kTimeout = 400;
+  HttpResponse trickle = HttpResponse::Ok(std::string(200, 't'), "");
+  trickle.bytes_per_write = 1;
+  trickle.delay_between_writes_ms = 40;  // 25 bytes/s, far below 1000 per time-out
+  server_.Serve("trickle", trickle);
+  HttpResponse steady = HttpResponse::Ok(std::string(6000, 's'), "");
+  steady.bytes_per_write = 500;
+  steady.delay_between_writes_ms = 50;  // 10,000 bytes/s
+  server_.Serve("steady", steady);
+
+  CWebConnection* connection = HttpConnect(server_.host().c_str());
+  ASSERT_NE(connection, nullptr);
+  Recorder recorder;
+  DWORD start = GetTickCount();
+  ASSERT_NE(Fetch(connection, "trickle", &recorder, kTimeout), 0u);
+  DWORD took = GetTickCount() - start;
+  EXPECT_EQ(GetRequestError(connection), ERROR_INTERNET_TIMEOUT);
+  EXPECT_LT(GetRequestResult(connection).bytes_received, 200u);
+  EXPECT_LT(took, 3 * kTimeout);  // ended by the floor, before the phases' forced time-out
+  EXPECT_GE(TickOf(trace_.Lines(), "Too slow       : " + server_.host() + "/trickle"), 0);
+  ASSERT_TRUE(HttpReconnect(connection, false));
+
+  ASSERT_NE(Fetch(connection, "steady", &recorder, kTimeout), 0u);
+  EXPECT_EQ(GetRequestError(connection), 0u);
+  EXPECT_EQ(Content(connection), std::string(6000, 's'));
+  HttpDisconnect(connection);
+}
+
+TEST_F(HttpClientThreaded, ByteLimitsEndTheRequestWhereTheyAreReached) {
+  const std::string picture = "\x89PNG\r\n\x1A\n" + std::string(99992, 'p');
+  const std::string page = "<html><body>" + std::string(99975, 'h') + "</body></html>";
+  HttpResponse unannounced = HttpResponse::Ok(picture, "");
+  unannounced.framing = HttpResponse::Framing::kClose;
+  unannounced.bytes_per_write = 7000;
+  server_.Serve("announced.png", HttpResponse::Ok(picture, ""));
+  server_.Serve("unannounced.png", unannounced);
+  server_.Serve("page.html", HttpResponse::Ok(page, ""));
+  server_.Serve("exact.png", HttpResponse::Ok(picture.substr(0, 30000), ""));
+  struct Case {
+    const char* path;
+    ResponseLimit limit;
+    bool cut;
+    DWORD received;
+  } cases[] = {
+      // A Content-Length above both limits: nothing is read.
+      {"announced.png", {20000, 30000, false}, true, 0},
+      // The same with the head kept: read up to the limit.
+      {"announced.png", {20000, 30000, true}, true, 30000},
+      // No length: the body ends where it grows past the limit.
+      {"unannounced.png", {0, 30000, false}, true, 30000},
+      // A text body stops at its own limit, a picture does not.
+      {"page.html", {10000, 0, false}, true, 10000},
+      {"announced.png", {10000, 0, false}, false, 100000},
+      // Exactly the limit is no cut.
+      {"exact.png", {30000, 30000, false}, false, 30000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit.max_text_bytes) + "/" +
+                 std::to_string(c.limit.max_other_bytes));
+    CWebConnection* connection = HttpConnect(server_.host().c_str());
+    ASSERT_NE(connection, nullptr);
+    ASSERT_NE(SendHttpRequest(connection, c.path, 5000, nullptr, false, c.limit), 0u);
+    Recorder recorder;
+    WatchRequest(connection, kWatchDone, &Recorder::Callback, &recorder);
+    RunRequestMonitor(nullptr);
+    RequestResult result = GetRequestResult(connection);
+    EXPECT_EQ(result.error, 0u);
+    EXPECT_EQ(result.cut, c.cut);
+    EXPECT_EQ(result.bytes_received, c.received);
+    HttpDisconnect(connection);
+  }
+}
+
+TEST_F(HttpClientThreaded, NoTransferCodingIsAskedForOrUndoneButChunked) {
+  // 100,000 "A", gzip-compressed: decoded unasked it would be 100,000 bytes.
+  const std::string gzipped =
+      std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xed\xc1\x31\x01\x00\x00\x00\xc2\xa0"
+                  "\x6c\xeb\x5f\xca\x1a\x1e\x40\x01",
+                  27) +
+      std::string(96, '\0') + std::string("\xaf\x06\xd7\x9f\x8a\x05\xa0\x86\x01\x00", 10);
+  HttpResponse coded = HttpResponse::Ok(gzipped, "");
+  coded.framing = HttpResponse::Framing::kChunked;
+  coded.headers.emplace_back("Transfer-Encoding", "gzip");
+  server_.Serve("coded", coded);
+  HttpResponse chunked = HttpResponse::Ok(std::string(5000, 'c'), "");
+  chunked.framing = HttpResponse::Framing::kChunked;
+  chunked.bytes_per_write = 1000;
+  server_.Serve("chunked", chunked);
+
+  CWebConnection* connection = HttpConnect(server_.host().c_str());
+  ASSERT_NE(connection, nullptr);
+  Recorder recorder;
+  ASSERT_NE(Fetch(connection, "coded", &recorder), 0u);
+  RequestResult result = GetRequestResult(connection);
+  EXPECT_EQ(result.error, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+  EXPECT_LT(result.bytes_received, 100000u);
+  ASSERT_TRUE(HttpReconnect(connection, false));
+  ASSERT_NE(Fetch(connection, "chunked", &recorder), 0u);
+  EXPECT_EQ(Content(connection), std::string(5000, 'c'));
+  HttpDisconnect(connection);
+  for (const auto& request : server_.Requests()) {
+    EXPECT_FALSE(request.HasHeader("TE"));
+    EXPECT_FALSE(request.HasHeader("Accept-Encoding"));
+  }
+}
+
+TEST_F(HttpClientThreaded, AUrlLongerThanBrowsersSendIsRefusedUnsent) {
+  CWebConnection* connection = HttpConnect(server_.host().c_str());
+  ASSERT_NE(connection, nullptr);
+  std::string path(9000, 'a');
+  Recorder recorder;
+  ASSERT_NE(Fetch(connection, path.c_str(), &recorder), 0u);
+  ASSERT_EQ(recorder.Count(kWatchDone), 1);
+  EXPECT_EQ(GetRequestError(connection), ERROR_INTERNET_INVALID_URL);
+  HttpReconnect(connection, false);
+  // Just below the limit, including "http://host/", it is sent.
+  path.resize(8192 - std::string("http://" + server_.host() + "/").size());
+  ASSERT_NE(Fetch(connection, path.c_str(), &recorder), 0u);
+  EXPECT_NE(GetRequestError(connection), ERROR_INTERNET_INVALID_URL);
+  HttpDisconnect(connection);
+  ASSERT_EQ(server_.Requests().size(), 1u);
+  EXPECT_EQ(server_.Requests()[0].target.size(), path.size() + 1);
+  EXPECT_GE(TickOf(trace_.Lines(), "(URL of 9"), 0);
+}
+
+
+// The process-wide tables a test can replace: every request of a fetch is
+// entered in the registry in use and gone from it once closed, and a
+// monitor leaves the monitor table when its loop ends.
+TEST_F(HttpClientThreaded, RequestsAndMonitorsLeaveTheirTablesWhenDone) {
+  server_.ServeDefault(HttpResponse::Ok("body"));
+  // Never destroyed: the library's threads may still look a closed request
+  // up in it after the test.
+  static CRequestRegistry& registry = *new CRequestRegistry;
+  CRequestMonitors monitors;
+  SetRequestRegistryForTesting(&registry);
+  SetRequestMonitorsForTesting(&monitors);
+  CWebConnection* connection = HttpConnect(server_.host().c_str());
+  ASSERT_NE(connection, nullptr);
+  std::vector<DWORD> ids;
+  for (const char* path : {"a", "b", "c"}) {
+    Recorder recorder;
+    ids.push_back(Fetch(connection, path, &recorder));
+    ASSERT_NE(ids.back(), 0u);
+    EXPECT_EQ(monitors.Count(), 0u);
+    EXPECT_EQ(Content(connection), "body");
+    CWebRequest* open = registry.Lock(ids.back());
+    EXPECT_EQ(open, connection->request);
+    if (open != nullptr) registry.Unlock(ids.back());
+    HttpReconnect(connection, false);
+  }
+  HttpDisconnect(connection);
+  // Its own ids, in turn, unlike the process registry's shared count.
+  EXPECT_EQ(ids, (std::vector<DWORD>{ids[0], ids[0] + 1, ids[0] + 2}));
+  for (DWORD id : ids) EXPECT_EQ(registry.Lock(id), nullptr);
+  SetRequestMonitorsForTesting(nullptr);
+  SetRequestRegistryForTesting(nullptr);
 }
 
 }  // namespace

@@ -12,15 +12,15 @@
 #include "engine/common/file_utils.h"
 #include "platform/base/kernel.h"
 #include "platform/files/move_file.h"
+#include "platform/files/temp_file.h"
+#include "platform/files/whole_file.h"
 #include "platform/files/write_all.h"
-#include "platform/files/files.h"
 #include "platform/urlmon/mime_sniffer.h"
 
 namespace {
 
 constexpr LONG kMaxSpillLimit = 1024;
 constexpr std::size_t kHeadSize = 1024;
-constexpr int kMaxTempNumber = 99999;
 
 int CreateExclusive(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -107,12 +107,11 @@ bool CPageData::Flush() {
 LONG CPageData::ReadAll(void* buffer, LONG capacity) {
   CloseFile();
   if (!has_buffer_ && !temp_path_.empty()) {
-    DWORD length = 0;
-    std::unique_ptr<char[]> content = ReadWholeFile(temp_path_, &length);
-    if (content) {
-      buffer_.assign(content.get(), length);
+    std::string content;
+    if (ReadWholeFile(temp_path_, &content) && !content.empty()) {
+      buffer_ = std::move(content);
       has_buffer_ = true;
-      size_ = static_cast<LONG>(length);
+      size_ = static_cast<LONG>(buffer_.size());
     }
   }
   if (!has_buffer_ || size_ <= 0) return -1;
@@ -176,52 +175,4 @@ std::string CPageData::GetMimeType() const {
   const std::string& first = !temp_path_.empty() && !has_buffer_ ? head_ : buffer_;
   if (size_ <= 0 || !SniffMimeType(first.data(), first.size(), &mime)) return "";
   return mime;
-}
-
-int CreateTempFile(std::string* path, const char* extension) {
-  std::string folder = GetTempPath();
-  if (folder.empty()) return -1;
-  DWORD thread = GetCurrentThreadId();
-  for (int n = 0; n < kMaxTempNumber; ++n) {
-    char name[64];
-    if (extension != nullptr) {
-      std::snprintf(name, sizeof name, "tmp%05d.%u.", n, thread);
-    } else {
-      std::snprintf(name, sizeof name, "tmp%05d.%u", n, thread);
-    }
-    std::string candidate = folder + name + (extension != nullptr ? extension : "");
-    int fd = CreateExclusive(candidate);
-    if (fd >= 0) {
-      *path = candidate;
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
-  }
-  return -1;
-}
-
-std::unique_ptr<char[]> ReadWholeFile(const std::string& path, DWORD* length) {
-  *length = 0;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-      info.st_size >= 0x7FFFFFFF) {
-    close(fd);
-    return nullptr;
-  }
-  std::size_t size = static_cast<std::size_t>(info.st_size);
-  std::unique_ptr<char[]> content(new char[size + 1]);
-  std::size_t got = 0;
-  while (got < size) {
-    ssize_t n = read(fd, content.get() + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  close(fd);
-  if (got == 0) return nullptr;
-  content[got] = '\0';
-  *length = static_cast<DWORD>(got);
-  return content;
 }

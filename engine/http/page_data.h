@@ -10,10 +10,10 @@
 // Reference-counted: the last Release deletes the object and its temporary
 // file. One thread uses a page data at a time: the request's reader appends
 // under the request's lock; the crawl thread reads, saves and releases once
-// the request is complete.
+// the request is complete. Temporary files come from CreateTempFile
+// (platform/files/temp_file.h).
 
 #include <atomic>
-#include <memory>
 #include <string>
 
 #include "platform/base/types.h"
@@ -67,15 +67,5 @@ class CPageData {
   LONG spill_limit_;
   std::string head_;        // the first bytes of spilled content, at most 1024
 };
-
-// Creates a new file "tmp%05d.%d.%s" (number, thread id, extension; without
-// ".%s" for a null extension) in the user's private temporary folder, the
-// first free number from 0, exclusively and with mode 0600. Returns the open
-// descriptor and sets *path, or -1.
-int CreateTempFile(std::string* path, const char* extension);
-
-// The whole content of a file with a NUL added, and its length; null with
-// *length 0 when the file cannot be read or is empty.
-std::unique_ptr<char[]> ReadWholeFile(const std::string& path, DWORD* length);
 
 #endif  // SNAPVINE_ENGINE_HTTP_PAGE_DATA_H_

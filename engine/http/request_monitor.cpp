@@ -1,20 +1,17 @@
-// The request monitor: one per thread that watches requests, polled by that
-// thread's RunRequestMonitor. Only the owning thread touches a monitor's
-// watches; the process-wide list of monitors has a lock of its own.
+#include "engine/http/request_monitor.h"
 
 #include <atomic>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <vector>
 
-#include "engine/http/http_client.h"
 #include "engine/common/trace.h"
+#include "engine/http/http_client.h"
 #include "engine/http/request_registry.h"
+#include "engine/http/wake_signal.h"
+#include "engine/http/web_request.h"
 
 namespace {
 
-constexpr DWORD kPollMs = 100;
+constexpr DWORD kTickMs = 100;
 constexpr DWORD kStallMs = 3000;
 
 struct RequestWatch {
@@ -28,35 +25,23 @@ struct RequestWatch {
   bool stall_reported;
 };
 
+std::atomic<CRequestMonitors*> test_monitors{nullptr};
+
+bool IsRunning(CWebConnection* connection) {
+  return GetRequestError(connection) == ERROR_IO_PENDING;
+}
+
+}  // namespace
+
 struct RequestMonitor {
   std::vector<RequestWatch> watches;  // in the order added; owning thread only
   DWORD thread_id = 0;
+  std::shared_ptr<CWakeEvent> wake;
 };
 
-std::atomic<int> grace_pauses{100};
+namespace {
 
-std::mutex& MonitorsLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
-}
-
-// Guarded by MonitorsLock().
-std::map<DWORD, std::unique_ptr<RequestMonitor>>& Monitors() {
-  static auto* monitors = new std::map<DWORD, std::unique_ptr<RequestMonitor>>;
-  return *monitors;
-}
-
-RequestMonitor* CurrentMonitor() {
-  DWORD thread = GetCurrentThreadId();
-  std::lock_guard<std::mutex> lock(MonitorsLock());
-  std::unique_ptr<RequestMonitor>& monitor = Monitors()[thread];
-  if (!monitor) {
-    monitor = std::make_unique<RequestMonitor>();
-    monitor->thread_id = thread;
-  }
-  return monitor.get();
-}
-
+// One pass over the monitor's watches; false when none is left.
 bool PollRequests(RequestMonitor* monitor) {
   // Callbacks of this pass may add watches; they join behind the others.
   std::vector<RequestWatch> pass;
@@ -64,8 +49,9 @@ bool PollRequests(RequestMonitor* monitor) {
   std::vector<RequestWatch> kept;
   for (RequestWatch& watch : pass) {
     CWebConnection* connection = watch.connection;
-    if (GetRequestError(connection) == ERROR_IO_PENDING) {
-      LONG bytes = static_cast<LONG>(GetBytesReceived(connection));
+    RequestResult result = GetRequestResult(connection);
+    if (result.error == ERROR_IO_PENDING) {
+      LONG bytes = static_cast<LONG>(result.bytes_received);
       if (bytes > watch.last_bytes) {
         watch.last_bytes = bytes;
         watch.progress_tick = GetTickCount();
@@ -90,40 +76,89 @@ bool PollRequests(RequestMonitor* monitor) {
   return !monitor->watches.empty();
 }
 
+// Gives requests that still run the grace budget in all, waking whenever one
+// of them changes.
+void AwaitRunningRequests(RequestMonitor* monitor, DWORD budget_ms) {
+  DWORD start = GetTickCount();
+  for (const RequestWatch& watch : monitor->watches) {
+    while (IsRunning(watch.connection)) {
+      DWORD spent = GetTickCount() - start;
+      if (spent >= budget_ms) return;
+      WaitForSingleObject(monitor->wake->handle(), std::min(kTickMs, budget_ms - spent));
+    }
+  }
+}
+
 }  // namespace
+
+CRequestMonitors::CRequestMonitors() = default;
+CRequestMonitors::~CRequestMonitors() = default;
+
+RequestMonitor* CRequestMonitors::ForCurrentThread() {
+  DWORD thread = GetCurrentThreadId();
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_ptr<RequestMonitor>& monitor = monitors_[thread];
+  if (!monitor) {
+    monitor = std::make_unique<RequestMonitor>();
+    monitor->thread_id = thread;
+    monitor->wake = CurrentMonitorWake();
+  }
+  return monitor.get();
+}
+
+std::unique_ptr<RequestMonitor> CRequestMonitors::TakeCurrent() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = monitors_.find(GetCurrentThreadId());
+  if (it == monitors_.end()) return nullptr;
+  std::unique_ptr<RequestMonitor> monitor = std::move(it->second);
+  monitors_.erase(it);
+  return monitor;
+}
+
+std::size_t CRequestMonitors::Count() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return monitors_.size();
+}
+
+CRequestMonitors& GetRequestMonitors() {
+  if (CRequestMonitors* monitors = test_monitors.load()) return *monitors;
+  static auto* process_monitors = new CRequestMonitors;
+  return *process_monitors;
+}
+
+void SetRequestMonitorsForTesting(CRequestMonitors* monitors) { test_monitors = monitors; }
+
+std::shared_ptr<CWakeEvent> CurrentMonitorWake() {
+  // Per thread rather than per monitor, so that a request sent before a
+  // monitor was made (or after an earlier one ended) still wakes it.
+  thread_local std::shared_ptr<CWakeEvent> wake = std::make_shared<CWakeEvent>();
+  return wake;
+}
 
 void WatchRequest(CWebConnection* connection, DWORD mask, WatchCallback callback, void* context) {
   DWORD now = GetTickCount();
-  CurrentMonitor()->watches.push_back({connection, mask, callback, context, now, now, 0, false});
+  RequestMonitor* monitor = GetRequestMonitors().ForCurrentThread();
+  monitor->watches.push_back({connection, mask, callback, context, now, now, 0, false});
+  // A request that is over already is seen at the first pass.
+  monitor->wake->Signal();
 }
 
 void RunRequestMonitor(HANDLE stop_event) {
-  RequestMonitor* monitor = CurrentMonitor();
+  CRequestMonitors& monitors = GetRequestMonitors();
+  RequestMonitor* monitor = monitors.ForCurrentThread();
   Trace("Starting monitor");
+  // The stop comes first when both are signalled.
+  HANDLE waits[2] = {stop_event, monitor->wake->handle()};
   for (;;) {
-    if (stop_event != nullptr) {
-      if (WaitForSingleObject(stop_event, kPollMs) != WAIT_TIMEOUT) break;
-    } else {
-      Sleep(kPollMs);
-    }
+    DWORD woken = stop_event != nullptr ? WaitForMultipleObjects(2, waits, false, kTickMs)
+                                        : WaitForSingleObject(waits[1], kTickMs);
+    if ((stop_event != nullptr && woken == WAIT_OBJECT_0) || woken == WAIT_FAILED) break;
     if (!PollRequests(monitor)) break;
   }
   Trace("Stopping monitor");
-  int slept = 0;
-  for (const RequestWatch& watch : monitor->watches) {
-    while (slept < grace_pauses.load() && GetRequestError(watch.connection) == ERROR_IO_PENDING) {
-      Sleep(kPollMs);
-      ++slept;
-    }
-  }
+  AwaitRunningRequests(monitor, static_cast<DWORD>(monitors.grace_pauses()) * kTickMs);
   Trace("Monitor stopped");
-  std::unique_ptr<RequestMonitor> owned;
-  {
-    std::lock_guard<std::mutex> lock(MonitorsLock());
-    auto it = Monitors().find(monitor->thread_id);
-    owned = std::move(it->second);
-    Monitors().erase(it);
-  }
+  std::unique_ptr<RequestMonitor> owned = monitors.TakeCurrent();
   for (const RequestWatch& watch : owned->watches) {
     if (CWebRequest* current = watch.connection->request) {
       CRequestLock lock(current->context_id);
@@ -132,5 +167,3 @@ void RunRequestMonitor(HANDLE stop_event) {
     if (watch.callback != nullptr) watch.callback(watch.connection, kWatchDone, watch.context);
   }
 }
-
-void SetMonitorGraceForTesting(int pauses) { grace_pauses = pauses; }

@@ -1,27 +1,51 @@
 #include "engine/http/request_registry.h"
 
 #include "engine/http/web_request.h"
-#include "platform/base/kernel.h"
 
 namespace {
 constexpr int kPurgeThreshold = 50;
-constexpr DWORD kPauseMs = 20;
+
+std::atomic<CRequestRegistry*> test_registry{nullptr};
 }  // namespace
 
-CRequestRegistry& CRequestRegistry::Instance() {
+CRequestRegistry& GetRequestRegistry() {
+  if (CRequestRegistry* registry = test_registry.load()) return *registry;
   static auto* registry = new CRequestRegistry;
   return *registry;
 }
 
+void SetRequestRegistryForTesting(CRequestRegistry* registry) { test_registry = registry; }
+
 std::unique_lock<std::mutex> CRequestRegistry::Quiesce() {
-  while (lookups_in_flight_.load() != 0) Sleep(kPauseMs);
-  std::unique_lock<std::mutex> release(release_lock_);
-  while (releases_in_flight_.load() != 0) {
-    release.unlock();
-    Sleep(kPauseMs);
-    release.lock();
+  {
+    // No lookup starts while the gate is held: the count only falls.
+    std::unique_lock<std::mutex> lookups(lookups_mutex_);
+    lookups_ended_.wait(lookups, [this] { return lookups_in_flight_.load() == 0; });
   }
+  std::unique_lock<std::mutex> release(release_lock_);
+  releases_ended_.wait(release, [this] { return releases_in_flight_.load() == 0; });
   return release;
+}
+
+void CRequestRegistry::EndLookup() {
+  if (--lookups_in_flight_ == 0) {
+    // Under the waiter's mutex, so that the wake-up cannot slip in between
+    // its test and its wait.
+    std::lock_guard<std::mutex> lookups(lookups_mutex_);
+    lookups_ended_.notify_all();
+  }
+}
+
+void CRequestRegistry::BeginRelease() {
+  std::lock_guard<std::mutex> release(release_lock_);
+  ++releases_in_flight_;
+}
+
+void CRequestRegistry::EndRelease() {
+  if (--releases_in_flight_ == 0) {
+    std::lock_guard<std::mutex> release(release_lock_);
+    releases_ended_.notify_all();
+  }
 }
 
 void CRequestRegistry::Register(CWebRequest* request) {
@@ -58,35 +82,29 @@ CWebRequest* CRequestRegistry::Lock(DWORD id) {
   }
   std::shared_ptr<Entry> entry = FindEntry(id);
   if (!entry) {
-    --lookups_in_flight_;
+    EndLookup();
     return nullptr;
   }
   entry->mu.lock();
   if (entry->closed) {
     entry->mu.unlock();
-    --lookups_in_flight_;
+    EndLookup();
     return nullptr;
   }
-  --lookups_in_flight_;
+  EndLookup();
   return entry->request;
 }
 
 void CRequestRegistry::Unlock(DWORD id) {
-  {
-    std::lock_guard<std::mutex> release(release_lock_);
-    ++releases_in_flight_;
-  }
+  BeginRelease();
   if (id != 0) {
     if (std::shared_ptr<Entry> entry = FindEntry(id)) entry->mu.unlock();
   }
-  --releases_in_flight_;
+  EndRelease();
 }
 
 void CRequestRegistry::Unregister(CWebRequest* request, DWORD code) {
-  {
-    std::lock_guard<std::mutex> release(release_lock_);
-    ++releases_in_flight_;
-  }
+  BeginRelease();
   if (request != nullptr) {
     if (std::shared_ptr<Entry> entry = FindEntry(request->context_id)) {
       ++closed_count_;
@@ -94,7 +112,7 @@ void CRequestRegistry::Unregister(CWebRequest* request, DWORD code) {
       entry->mu.unlock();
     }
   }
-  --releases_in_flight_;
+  EndRelease();
 }
 
 std::size_t CRequestRegistry::EntryCountForTesting() {

@@ -11,9 +11,12 @@
 // Locking: `gate_` admits lookups and is held for every change of the table;
 // `release_lock_` admits Unlock and Unregister. Lock order: gate, then the
 // release lock; an entry's mutex is taken only after the gate is released,
-// and nobody holding an entry's mutex calls Lock for another request.
+// and nobody holding an entry's mutex calls Lock for another request. A
+// change of the table waits for the lookups and releases in flight to end,
+// woken by the last of them.
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,9 +30,6 @@ class CRequestRegistry {
   CRequestRegistry() = default;
   CRequestRegistry(const CRequestRegistry&) = delete;
   CRequestRegistry& operator=(const CRequestRegistry&) = delete;
-
-  // The one registry of the process, never destroyed.
-  static CRequestRegistry& Instance();
 
   // Gives the request the next id (never 0, never one still in the table)
   // and enters it. Stores the id in the request's context id.
@@ -55,28 +55,42 @@ class CRequestRegistry {
     std::atomic<bool> closed{false};  // set by Unregister under mu
   };
 
-  // Sleeps 20 ms at a time until no lookup is in flight, then takes the
-  // release lock and waits the same way for releases. Caller holds gate_.
+  // Waits until no lookup is in flight, then takes the release lock and
+  // waits until no release is. Caller holds gate_.
   std::unique_lock<std::mutex> Quiesce();
   std::shared_ptr<Entry> FindEntry(DWORD id);
+  void EndLookup();
+  void BeginRelease();
+  void EndRelease();
 
   // Changed only while gate_ is held and nothing is in flight; read by
   // lookups and releases side by side.
   std::map<DWORD, std::shared_ptr<Entry>> table_;
   DWORD next_id_ = 0;  // guarded by gate_
   std::mutex gate_;
-  std::atomic<int> lookups_in_flight_{0};
+  std::atomic<int> lookups_in_flight_{0};  // counted up under gate_
+  std::mutex lookups_mutex_;               // for lookups_ended_
+  std::condition_variable lookups_ended_;  // the count reached 0
   std::mutex release_lock_;
-  std::atomic<int> releases_in_flight_{0};  // counted under release_lock_
+  std::atomic<int> releases_in_flight_{0};  // counted up under release_lock_
+  std::condition_variable releases_ended_;  // the count reached 0; with release_lock_
   std::atomic<int> closed_count_{0};
 };
+
+// The registry every request of the process is entered in: the process's
+// own, never destroyed, or the one a test set (null sets the process's own
+// again). Set it only while no request exists; the library's threads may
+// still look closed requests up in a registry for a while after it was
+// replaced, so a test's registry is best never destroyed.
+CRequestRegistry& GetRequestRegistry();
+void SetRequestRegistryForTesting(CRequestRegistry* registry);
 
 // Holds one request's lock for a scope: Lock(id) at construction, Unlock at
 // destruction unless nothing was found or Release() was called (after
 // Unregister, which already released the mutex).
 class CRequestLock {
  public:
-  explicit CRequestLock(DWORD id, CRequestRegistry& registry = CRequestRegistry::Instance())
+  explicit CRequestLock(DWORD id, CRequestRegistry& registry = GetRequestRegistry())
       : registry_(registry), id_(id), request_(registry.Lock(id)) {}
   ~CRequestLock() {
     if (request_ != nullptr) registry_.Unlock(id_);

@@ -7,13 +7,31 @@
 // by its context id through CRequestLock.
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/inet/wininet.h"
 
 class CPageData;
+class CWakeEvent;
+class CWakeSignal;
 class CWebConnection;
+
+// How much of a response body a request reads. 0 is no limit (the page
+// data's own cap of 2 GiB).
+struct ResponseLimit {
+  // Bytes read at most of a body whose first bytes sniff as text ("text/...")
+  // and of any other body. Until the first 256 bytes are in, the larger one
+  // holds (no limit
+  // while either is 0). A body cut at its limit ends the request there.
+  DWORD max_text_bytes = 0;
+  DWORD max_other_bytes = 0;
+  // A Content-Length above both limits ends the request as soon as the
+  // headers are in, with no body read; with `keep_head` the body is read up
+  // to the limit instead.
+  bool keep_head = false;
+};
 
 // Where the reader stands while it reads.
 enum RequestPhase : DWORD {
@@ -37,14 +55,30 @@ class CWebRequest {
   bool waiting = false;         // a query or read is pending
   bool data_ready = false;      // the pending query or read has completed
   DWORD error = 0;
-  DWORD content_length = 0;
-  DWORD status_code = 0;
+  DWORD content_length = 0;  // at most 0xFFFFFFFF
+  DWORD status_code = 0;     // read as soon as the headers are in
+  std::optional<std::string> location;  // of a redirect, read with the status
   DWORD context_id = 0;  // set by the registry, never 0 once registered
   DWORD receive_timeout = 0;
   DWORD wait_start = 0;
   bool forced = false;
   DWORD phase = kPhaseReading;
+  bool wait_cut = false;  // the receive time-out option was cut to 0
   bool use_cache = false;
+
+  ResponseLimit limit;
+  bool type_known = false;  // the body's first bytes were sniffed for the limit
+  bool is_text = false;
+  bool cut = false;         // the body was cut at its limit (or refused by its length)
+  // The floor rate: the tick and the byte count at which the current window
+  // of one receive time-out began.
+  DWORD floor_start = 0;
+  LONG floor_bytes = 0;
+
+  // Who is woken when the request changes: its reader, and the monitor of
+  // the thread that sent it.
+  std::shared_ptr<CWakeSignal> reader_wake;
+  std::shared_ptr<CWakeEvent> monitor_wake;
 };
 
 // A per-connection session: the library handle and its status callback.

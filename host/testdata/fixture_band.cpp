@@ -5,8 +5,9 @@
 // Band A's toolbar:  1 "Hello"   a button that asks a yes/no question
 //                    2 "Zoom"    a check button with an image (its tooltip)
 //                    3 "Actions" a drop-down menu: Greet, Open File...,
-//                                Pick Folder..., More > Deeper, Linger,
-//                                Disabled entry (grayed), Quit browser
+//                                Pick Folder..., Customize..., More >
+//                                Deeper, Linger, Disabled entry (grayed),
+//                                Quit browser
 //                    4 a combo box: Red, Green, Blue
 //                    5 an edit field; Enter in it reads its text
 //                    6 the Status box, a read-only field: what A last did
@@ -42,14 +43,17 @@
 #include "platform/com/module_lock.h"
 #include "platform/com/object_with_site.h"
 #include "platform/com/service_provider.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/module_path.h"
 #include "platform/registry/registry.h"
+#include "platform/win/button.h"
 #include "platform/win/combo_box.h"
 #include "platform/win/edit.h"
 #include "platform/win/hooks.h"
 #include "platform/win/key_state.h"
+#include "platform/win/list_box.h"
 #include "platform/win/menu.h"
 #include "platform/win/menu_tracking.h"
 #include "platform/win/message_queue.h"
@@ -63,8 +67,10 @@
 namespace {
 
 // {8C5B2A31-0F4E-4C1B-9A77-5D3E2B1A0C01} and ...0C02.
-constexpr CLSID kBandA = {0x8C5B2A31, 0x0F4E, 0x4C1B, {0x9A, 0x77, 0x5D, 0x3E, 0x2B, 0x1A, 0x0C, 0x01}};
-constexpr CLSID kBandB = {0x8C5B2A31, 0x0F4E, 0x4C1B, {0x9A, 0x77, 0x5D, 0x3E, 0x2B, 0x1A, 0x0C, 0x02}};
+constexpr CLSID kBandA = {
+    0x8C5B2A31, 0x0F4E, 0x4C1B, {0x9A, 0x77, 0x5D, 0x3E, 0x2B, 0x1A, 0x0C, 0x01}};
+constexpr CLSID kBandB = {
+    0x8C5B2A31, 0x0F4E, 0x4C1B, {0x9A, 0x77, 0x5D, 0x3E, 0x2B, 0x1A, 0x0C, 0x02}};
 constexpr char kToolbarKey[] = "Software\\Microsoft\\Internet Explorer\\Toolbar";
 constexpr char kFixtureKey[] = "Software\\SnapvineFixture";
 constexpr char kMarker[] = "FixtureFirstTime";
@@ -85,7 +91,9 @@ enum Command : int {
   kLinger = 105,
   kDisabled = 106,
   kQuitBrowser = 107,
+  kCustomize = 108,
 };
+constexpr int kChecksList = 5001;
 // Band B's.
 constexpr int kBeta = 1;
 constexpr int kBetaField = 2;
@@ -147,8 +155,8 @@ DWORD ReadDword(const char* name) {
   return value;
 }
 
-void WriteValue(HKEY root, const std::string& path, const char* name, DWORD type,
-                const void* data, DWORD size) {
+void WriteValue(HKEY root, const std::string& path, const char* name, DWORD type, const void* data,
+                DWORD size) {
   HKEY key = nullptr;
   if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                       nullptr, &key, nullptr) != ERROR_SUCCESS) {
@@ -162,6 +170,59 @@ void WriteText(HKEY root, const std::string& path, const char* name, const std::
   WriteValue(root, path, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
 }
 
+// Switches the band of `clsid` on for the user.
+void ShowBand(IWebBrowser2* browser, const CLSID& clsid) {
+  VARIANT id;
+  id.vt = VT_BSTR;
+  id.bstrVal = StringFromGUID(clsid);
+  VARIANT show;
+  show.vt = VT_BOOL;
+  show.boolVal = VARIANT_TRUE;
+  browser->ShowBrowserBar(&id, &show, nullptr);
+}
+
+// A modal dialog with a check list of the band's buttons, as a toolbar's
+// Customize dialog has: OK reads which are checked.
+class CustomizeDialog final : public CDialog {
+ public:
+  explicit CustomizeDialog(HWND parent) : CDialog(Template(), parent) {}
+  const std::string& shown() const { return shown_; }
+
+ private:
+  static DialogTemplate Template() {
+    DialogTemplate dialog;
+    dialog.caption = "Customize";
+    dialog.style = DS_MODALFRAME | WS_CAPTION | WS_SYSMENU;
+    dialog.cx = 200;
+    dialog.cy = 120;
+    dialog.items = {{kChecksList, WC_LISTBOXA, "", WS_TABSTOP, 7, 7, 120, 100},
+                    {IDOK, WC_BUTTONA, "OK", WS_TABSTOP | BS_PUSHBUTTON, 140, 80, 50, 14},
+                    {IDCANCEL, WC_BUTTONA, "Cancel", WS_TABSTOP | BS_PUSHBUTTON, 140, 98, 50, 14}};
+    return dialog;
+  }
+  BOOL OnInitDialog() override {
+    HWND list = GetDlgItem(kChecksList);
+    SendMessageA(list, CLB_SETCHECKSTYLE, BS_AUTOCHECKBOX, 0);
+    for (const char* name : {"Hello", "Zoom", "Actions"}) {
+      LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+      SendMessageA(list, CLB_SETCHECK, static_cast<WPARAM>(index), BST_CHECKED);
+    }
+    return TRUE;
+  }
+  void OnOK() override {
+    HWND list = GetDlgItem(kChecksList);
+    for (WPARAM i = 0; i < 3; ++i) {
+      if (SendMessageA(list, CLB_GETCHECK, i, 0) != BST_CHECKED) continue;
+      char name[32] = "";
+      SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(name));
+      shown_ += std::string(shown_.empty() ? "" : ", ") + name;
+    }
+    CDialog::OnOK();
+  }
+
+  std::string shown_;
+};
+
 class FixtureBand;
 thread_local FixtureBand* t_keyboard_band = nullptr;
 
@@ -170,9 +231,7 @@ class FixtureBand final : public IObjectWithSite,
                           public IInputObject,
                           public IDispatch {
  public:
-  explicit FixtureBand(bool second) : second_(second), lock_(g_module) {
-    Note("created");
-  }
+  explicit FixtureBand(bool second) : second_(second), lock_(g_module) { Note("created"); }
 
   // IUnknown.
   HRESULT QueryInterface(REFIID iid, void** object) override {
@@ -225,14 +284,13 @@ class FixtureBand final : public IObjectWithSite,
     Note(std::string("site window ") + name);
     ComPtr<IServiceProvider> services;
     if (FAILED(site->QueryInterface(IID_IServiceProvider, services.ReceiveVoid())) ||
-        FAILED(services->QueryService(SID_SWebBrowserApp, IID_IWebBrowser2,
-                                      browser_.ReceiveVoid())) ||
+        FAILED(
+            services->QueryService(SID_SWebBrowserApp, IID_IWebBrowser2, browser_.ReceiveVoid())) ||
         !browser_) {
       return E_FAIL;
     }
     ComPtr<IConnectionPointContainer> container;
-    if (FAILED(browser_->QueryInterface(IID_IConnectionPointContainer,
-                                        container.ReceiveVoid())) ||
+    if (FAILED(browser_->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid())) ||
         FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, point_.Receive())) ||
         FAILED(point_->Advise(static_cast<IDispatch*>(this), &cookie_))) {
       return E_FAIL;
@@ -288,14 +346,14 @@ class FixtureBand final : public IObjectWithSite,
   }
   HRESULT HasFocusIO() override {
     HWND focus = GetFocus();
-    return focus != nullptr && toolbar_ != nullptr && (focus == toolbar_ || IsChild(toolbar_, focus))
+    return focus != nullptr && toolbar_ != nullptr &&
+                   (focus == toolbar_ || IsChild(toolbar_, focus))
                ? S_OK
                : S_FALSE;
   }
   HRESULT TranslateAcceleratorIO(MSG* message) override {
     Note("TranslateAcceleratorIO " + std::to_string(message->wParam));
-    if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN &&
-        GetFocus() == entry_) {
+    if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN && GetFocus() == entry_) {
       SetStatus("entered " + Text(entry_));
       return S_OK;
     }
@@ -367,11 +425,11 @@ class FixtureBand final : public IObjectWithSite,
     });
     sink_ = CreateWindowExA(0, kSinkClass, "", WS_CHILD, 0, 0, 0, 0, site_window, nullptr, nullptr,
                             nullptr);
-    toolbar_ = CreateWindowExA(0, TOOLBARCLASSNAMEA, "",
-                               WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NODIVIDER |
-                                   CCS_NOPARENTALIGN | TBSTYLE_FLAT | TBSTYLE_LIST |
-                                   TBSTYLE_TOOLTIPS,
-                               0, 0, 0, 22, site_window, nullptr, nullptr, nullptr);
+    toolbar_ =
+        CreateWindowExA(0, TOOLBARCLASSNAMEA, "",
+                        WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NODIVIDER | CCS_NOPARENTALIGN |
+                            TBSTYLE_FLAT | TBSTYLE_LIST | TBSTYLE_TOOLTIPS,
+                        0, 0, 0, 22, site_window, nullptr, nullptr, nullptr);
     if (sink_ == nullptr || toolbar_ == nullptr) return false;
     SetWindowLongPtrA(sink_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SendMessageA(toolbar_, TB_SETPARENT, reinterpret_cast<WPARAM>(sink_), 0);
@@ -404,8 +462,7 @@ class FixtureBand final : public IObjectWithSite,
     return true;
   }
 
-  void AddButton(int command, const char* text, BYTE style, BYTE state,
-                 int image = I_IMAGENONE) {
+  void AddButton(int command, const char* text, BYTE style, BYTE state, int image = I_IMAGENONE) {
     TBBUTTON button;
     button.iBitmap = image;
     button.idCommand = command;
@@ -428,9 +485,8 @@ class FixtureBand final : public IObjectWithSite,
     RECT place = {};
     SendMessageA(toolbar_, TB_GETRECT, static_cast<WPARAM>(command),
                  reinterpret_cast<LPARAM>(&place));
-    return CreateWindowExA(0, window_class, "", WS_CHILD | WS_VISIBLE | style, place.left, 0,
-                           width, height, toolbar_, reinterpret_cast<HMENU>(command), nullptr,
-                           nullptr);
+    return CreateWindowExA(0, window_class, "", WS_CHILD | WS_VISIBLE | style, place.left, 0, width,
+                           height, toolbar_, reinterpret_cast<HMENU>(command), nullptr, nullptr);
   }
 
   void TakeDown() {
@@ -479,13 +535,7 @@ class FixtureBand final : public IObjectWithSite,
       style.fStyle = band.fStyle | RBBS_BREAK;
       SendMessageA(rebar, RB_SETBANDINFOA, static_cast<WPARAM>(i),
                    reinterpret_cast<LPARAM>(&style));
-      VARIANT clsid;
-      clsid.vt = VT_BSTR;
-      clsid.bstrVal = StringFromGUID(kBandB);
-      VARIANT show;
-      show.vt = VT_BOOL;
-      show.boolVal = VARIANT_TRUE;
-      browser_->ShowBrowserBar(&clsid, &show, nullptr);
+      ShowBand(browser_.get(), kBandB);
       Note("placed on a row of its own");
       break;
     }
@@ -550,6 +600,11 @@ class FixtureBand final : public IObjectWithSite,
       case kDeeper:
         SetStatus("deeper");
         break;
+      case kCustomize: {
+        CustomizeDialog dialog(toolbar_);
+        SetStatus(dialog.DoModal() == IDOK ? "shown " + dialog.shown() : "customize cancelled");
+        break;
+      }
       case kLinger:
         if (!g_lingering.exchange(true)) {
           if (g_linger != nullptr && g_linger->joinable()) g_linger->join();
@@ -574,6 +629,7 @@ class FixtureBand final : public IObjectWithSite,
     AppendMenuA(menu, MF_STRING, kGreet, "&Greet");
     AppendMenuA(menu, MF_STRING, kOpenFile, "Open File...");
     AppendMenuA(menu, MF_STRING, kPickFolder, "Pick Folder...");
+    AppendMenuA(menu, MF_STRING, kCustomize, "Customize...");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(more), "More");
     AppendMenuA(menu, MF_STRING, kLinger, "Linger");
@@ -581,8 +637,8 @@ class FixtureBand final : public IObjectWithSite,
     AppendMenuA(menu, MF_STRING, kQuitBrowser, "Quit browser");
     RECT place = {};
     SendMessageA(toolbar_, TB_GETRECT, kActions, reinterpret_cast<LPARAM>(&place));
-    UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY,
-                                                     place.left, place.bottom, toolbar_, nullptr));
+    UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY, place.left,
+                                                     place.bottom, toolbar_, nullptr));
     DestroyMenu(menu);
     if (chosen != 0) PostMessageA(sink_, WM_COMMAND, chosen, 0);
   }
@@ -715,8 +771,8 @@ EXPORT HRESULT DllCanUnloadNow() {
 EXPORT HRESULT DllRegisterServer() {
   Record("DllRegisterServer");
   std::string module = ModulePathOf(reinterpret_cast<const void*>(&DllRegisterServer));
-  for (const auto& [clsid, name] : {std::pair{kBandA, "Fixture Band A"},
-                                    std::pair{kBandB, "Fixture Band B"}}) {
+  for (const auto& [clsid, name] :
+       {std::pair{kBandA, "Fixture Band A"}, std::pair{kBandB, "Fixture Band B"}}) {
     std::string key = "CLSID\\" + StringFromGUID(clsid);
     WriteText(HKEY_CLASSES_ROOT, key, "", name);
     WriteText(HKEY_CLASSES_ROOT, key + "\\InprocServer32", "", module);
@@ -727,15 +783,7 @@ EXPORT HRESULT DllRegisterServer() {
   ComPtr<IWebBrowser2> browser;
   if (SUCCEEDED(CoCreateInstance(CLSID_InternetExplorer, nullptr, CLSCTX_LOCAL_SERVER,
                                  IID_IWebBrowser2, browser.ReceiveVoid()))) {
-    for (const CLSID& clsid : {kBandA, kBandB}) {
-      VARIANT id;
-      id.vt = VT_BSTR;
-      id.bstrVal = StringFromGUID(clsid);
-      VARIANT show;
-      show.vt = VT_BOOL;
-      show.boolVal = VARIANT_TRUE;
-      browser->ShowBrowserBar(&id, &show, nullptr);
-    }
+    for (const CLSID& clsid : {kBandA, kBandB}) ShowBand(browser.get(), clsid);
     browser->Quit();
   }
   return S_OK;
@@ -744,8 +792,8 @@ EXPORT HRESULT DllRegisterServer() {
 EXPORT HRESULT DllUnregisterServer() {
   Record("DllUnregisterServer");
   HKEY toolbar = nullptr;
-  bool open = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kToolbarKey, 0, KEY_ALL_ACCESS, &toolbar) ==
-              ERROR_SUCCESS;
+  bool open =
+      RegOpenKeyExA(HKEY_LOCAL_MACHINE, kToolbarKey, 0, KEY_ALL_ACCESS, &toolbar) == ERROR_SUCCESS;
   for (const CLSID& clsid : {kBandA, kBandB}) {
     RegDeleteTreeA(HKEY_CLASSES_ROOT, ("CLSID\\" + StringFromGUID(clsid)).c_str());
     if (open) RegDeleteValueA(toolbar, StringFromGUID(clsid).c_str());

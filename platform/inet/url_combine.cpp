@@ -81,36 +81,63 @@ bool ParseWithCurl(const std::string& url, std::string* out) {
   return handle && SetUrl(handle.get(), url) && GetUrl(handle.get(), out);
 }
 
-// libcurl's own resolution of a path, query or fragment reference against
-// `base` (in normal form), for schemes other than http, https and res.
-bool CombineWithCurl(const std::string& base, std::string_view reference, std::string* combined) {
-  CurlUrl handle(curl_url());
-  std::string result;
-  if (!handle || !SetUrl(handle.get(), base) || !SetUrl(handle.get(), std::string(reference)) ||
-      !GetUrl(handle.get(), &result)) {
-    return false;
-  }
-  *combined = std::move(result);
+// libcurl reads one or three slashes after the scheme as the two that begin
+// an authority (file: aside); they are written as two, so that FindHost sees
+// the host that libcurl will see.
+void WriteAuthorityWithTwoSlashes(std::string* url) {
+  const size_t colon = url->find(':');
+  if (colon == std::string::npos || EqualsIgnoringAsciiCase(url->substr(0, colon), "file")) return;
+  const size_t slashes = url->find_first_not_of('/', colon + 1) - (colon + 1);
+  if (slashes == 1 || slashes == 3) url->replace(colon + 1, slashes, "//");
+}
+
+// The host of `url` when it holds escapes, which libcurl would decode: taken
+// out of *url, with kPlaceholderHost in its place, and returned with the
+// digits of its escapes in upper case; "" when there is no such host.
+std::string TakeEscapedHost(std::string* url) {
+  WriteAuthorityWithTwoSlashes(url);
+  size_t begin = 0;
+  size_t end = 0;
+  if (!FindHost(*url, &begin, &end) || url->find('%', begin) >= end) return {};
+  std::string host = UpperCaseEscapes(std::string_view(*url).substr(begin, end - begin));
+  url->replace(begin, end - begin, kPlaceholderHost);
+  return host;
+}
+
+// Puts `host` (from TakeEscapedHost) back in the place of the host of *url,
+// which libcurl gave; nothing for an empty `host`. False when *url has no
+// host.
+bool PutBackHost(const std::string& host, std::string* url) {
+  if (host.empty()) return true;
+  size_t begin = 0;
+  size_t end = 0;
+  if (!FindHost(*url, &begin, &end)) return false;
+  url->replace(begin, end - begin, host);
   return true;
 }
 
 // `url`, an absolute URL, in libcurl's normal form, with a host that holds
 // escapes kept as written; false when libcurl cannot parse it.
 bool NormalizeAbsolute(std::string url, std::string* out) {
-  size_t begin = 0;
-  size_t end = 0;
-  std::string kept_host;
-  if (FindHost(url, &begin, &end) && url.find('%', begin) < end) {
-    kept_host = UpperCaseEscapes(std::string_view(url).substr(begin, end - begin));
-    url.replace(begin, end - begin, kPlaceholderHost);
-  }
+  const std::string host = TakeEscapedHost(&url);
   std::string normal;
-  if (!ParseWithCurl(url, &normal)) return false;
-  if (!kept_host.empty()) {
-    if (!FindHost(normal, &begin, &end)) return false;
-    normal.replace(begin, end - begin, kept_host);
-  }
+  if (!ParseWithCurl(url, &normal) || !PutBackHost(host, &normal)) return false;
   *out = std::move(normal);
+  return true;
+}
+
+// libcurl's own resolution of a path, query or fragment reference against
+// `base` (in normal form), for schemes other than http, https and res; the
+// result has the base's host, kept as written.
+bool CombineWithCurl(std::string base, std::string_view reference, std::string* combined) {
+  const std::string host = TakeEscapedHost(&base);
+  CurlUrl handle(curl_url());
+  std::string result;
+  if (!handle || !SetUrl(handle.get(), base) || !SetUrl(handle.get(), std::string(reference)) ||
+      !GetUrl(handle.get(), &result) || !PutBackHost(host, &result)) {
+    return false;
+  }
+  *combined = std::move(result);
   return true;
 }
 

@@ -117,6 +117,14 @@ TEST(CombineUrl, KeepsTheEscapesOfAHostInOneStableForm) {
       {"http://a/b/c", "HTTP://ex%e2%80%93mple/y", "http://ex%E2%80%93mple/y"},
       {"http://%34/d/", "x", "http://%34/d/x"},
       {"http://ex%c3%a9/d/", "/y?q", "http://ex%C3%A9/y?q"},
+      // One slash or three after the scheme are read as the two of an
+      // authority; the host keeps its escapes all the same.
+      {"http://a/b/c", "http:/%34/p", "http://%34/p"},
+      {"http://a/b/c", "HTTPS:///%b6/", "https://%B6/"},
+      {"http:/A%FF/h/", "y", "http://A%FF/h/y"},
+      {"http:///A\xff/h/", "y", "http://A%FF/h/y"},
+      // Schemes that libcurl merges keep the base's host as well.
+      {"other://%FFh/d/", "../y", "other://%FFh/y"},
       // Numeric hosts written as such come out in dotted form at once.
       {"http://a/b/c", "http://4/", "http://0.0.0.4/"},
       {"http://a/b/c", "//0x7f.1/", "http://127.0.0.1/"},

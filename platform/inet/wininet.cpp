@@ -30,6 +30,8 @@ constexpr std::size_t kBodyCap = 256 * 1024;
 
 enum class Kind { kSession, kConnect, kRequest };
 
+class NetworkThread;
+
 struct Handle {
   explicit Handle(Kind k) : kind(k) {}
   virtual ~Handle() = default;
@@ -83,6 +85,11 @@ struct Request : Handle {
   bool published = false;  // readers see the end (and `error`)
   DWORD error = 0;
   bool paused = false;
+  // Why this layer ended the transfer itself (a response it refuses).
+  DWORD refusal = 0;
+
+  // The network thread that runs the transfer; set at the send, then read only.
+  NetworkThread* network = nullptr;
 
   // Network thread only.
   CURL* easy = nullptr;
@@ -103,6 +110,23 @@ struct Command {
   enum class Type { kAdd, kRemove, kUnpause } type;
   std::shared_ptr<Request> request;
 };
+
+// Whether a Transfer-Encoding value names no coding but "chunked" (the only
+// one the transport undoes, since a server may frame a body so unasked).
+bool OnlyChunked(const std::string& value) {
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    std::size_t end = std::min(value.find(',', start), value.size());
+    std::size_t first = value.find_first_not_of(" \t", start);
+    std::size_t last = value.find_last_not_of(" \t", end == 0 ? 0 : end - 1);
+    if (first < end && last != std::string::npos && last >= first) {
+      std::string coding = value.substr(first, last + 1 - first);
+      if (strcasecmp(coding.c_str(), "chunked") != 0) return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
 
 DWORD MapCurlError(CURLcode code) {
   switch (code) {
@@ -127,7 +151,44 @@ DWORD MapCurlError(CURLcode code) {
   }
 }
 
-// The process-wide core: the handle table, the network thread and the
+// The threads that run transfers: each has a multi handle of its own, and a
+// request keeps the one it was sent on, so that its events stay in order.
+// Several of them let the kernel's work for many connections (connect,
+// send, receive, close) go on side by side.
+constexpr int kNetworkThreads = 4;
+
+// One network thread with its multi handle. Made with the core and never
+// destroyed.
+class NetworkThread {
+ public:
+  NetworkThread() : multi_(curl_multi_init()) {
+    std::thread([this] { Loop(); }).detach();
+  }
+
+  // May be called with a request's lock held (lock order: request, commands).
+  void PostCommand(Command::Type type, std::shared_ptr<Request> request) {
+    {
+      std::lock_guard<std::mutex> lock(commands_mu_);
+      commands_.push_back({type, std::move(request)});
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+ private:
+  void Loop();
+  void Add(const std::shared_ptr<Request>& request);
+  void Detach(Request* request);
+  void Finish(const std::shared_ptr<Request>& request, DWORD error);
+
+  std::mutex commands_mu_;
+  std::deque<Command> commands_;  // guarded by commands_mu_
+
+  CURLM* multi_;
+  // This thread only: the transfers under way, by their easy handle.
+  std::map<CURL*, std::shared_ptr<Request>> active_;
+};
+
+// The process-wide core: the handle table, the network threads and the
 // callback thread. Made on first use and never destroyed, since its threads
 // run for the life of the process.
 class Core {
@@ -164,8 +225,11 @@ class Core {
   // May be called with a request's lock held (lock order: request, events).
   void PostEvent(std::shared_ptr<Request> request, DWORD status, INTERNET_ASYNC_RESULT result,
                  std::function<void()> after = nullptr) {
-    std::lock_guard<std::mutex> lock(events_mu_);
-    events_.push_back({std::move(request), status, result, std::move(after)});
+    {
+      std::lock_guard<std::mutex> lock(events_mu_);
+      events_.push_back({std::move(request), status, result, std::move(after)});
+    }
+    // Outside the lock, so that the woken thread does not wait for it.
     events_changed_.notify_one();
   }
 
@@ -174,35 +238,21 @@ class Core {
     PostEvent(std::move(request), INTERNET_STATUS_REQUEST_COMPLETE, result);
   }
 
-  // May be called with a request's lock held (lock order: request, commands).
-  void PostCommand(Command::Type type, std::shared_ptr<Request> request) {
-    {
-      std::lock_guard<std::mutex> lock(commands_mu_);
-      commands_.push_back({type, std::move(request)});
-    }
-    curl_multi_wakeup(multi_);
+  // The network thread for a new transfer, in turn.
+  NetworkThread* NextNetwork() {
+    return networks_[next_network_.fetch_add(1) % kNetworkThreads].get();
   }
+
+  void PublishEnd(const std::shared_ptr<Request>& request);
 
  private:
   Core() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
-    network_ = std::thread([this] { NetworkLoop(); });
-    network_.detach();
-    callbacks_ = std::thread([this] { CallbackLoop(); });
-    callbacks_.detach();
+    for (auto& network : networks_) network = std::make_unique<NetworkThread>();
+    std::thread([this] { CallbackLoop(); }).detach();
   }
 
   void CallbackLoop();
-  void NetworkLoop();
-  void Add(const std::shared_ptr<Request>& request);
-  void Detach(Request* request);
-  void Finish(const std::shared_ptr<Request>& request, DWORD error);
-  void PublishEnd(const std::shared_ptr<Request>& request);
-
-  static size_t OnHeader(char* data, size_t size, size_t count, void* user);
-  static size_t OnBody(char* data, size_t size, size_t count, void* user);
-  static int OnPrerequest(void* user, char*, char*, int, int);
 
   std::mutex table_mu_;
   std::uintptr_t next_id_ = 0;                                       // guarded by table_mu_
@@ -212,16 +262,13 @@ class Core {
   std::condition_variable events_changed_;
   std::deque<Event> events_;  // guarded by events_mu_
 
-  std::mutex commands_mu_;
-  std::deque<Command> commands_;  // guarded by commands_mu_
-
-  CURLM* multi_ = nullptr;
-  // Network thread only: the transfers under way, by their easy handle.
-  std::map<CURL*, std::shared_ptr<Request>> active_;
-
-  std::thread network_;
-  std::thread callbacks_;
+  std::unique_ptr<NetworkThread> networks_[kNetworkThreads];
+  std::atomic<unsigned> next_network_{0};
 };
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user);
+size_t OnBody(char* data, size_t size, size_t count, void* user);
+int OnPrerequest(void* user, char*, char*, int, int);
 
 void Core::CallbackLoop() {
   for (;;) {
@@ -249,7 +296,7 @@ void Core::CallbackLoop() {
   }
 }
 
-void Core::NetworkLoop() {
+void NetworkThread::Loop() {
   for (;;) {
     std::deque<Command> commands;
     {
@@ -304,7 +351,7 @@ void Core::NetworkLoop() {
   }
 }
 
-void Core::Add(const std::shared_ptr<Request>& request) {
+void NetworkThread::Add(const std::shared_ptr<Request>& request) {
   Connect& connect = *request->connect;
   std::string path = "/" + request->object;
   std::string query;
@@ -351,6 +398,9 @@ void Core::Add(const std::shared_ptr<Request>& request) {
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, scheme);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  // No coding is asked for, and none is undone but chunked framing.
+  curl_easy_setopt(easy, CURLOPT_TRANSFER_ENCODING, 0L);
+  curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
   curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
@@ -359,16 +409,19 @@ void Core::Add(const std::shared_ptr<Request>& request) {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   // Proxies come from the environment (http_proxy, no_proxy), never for loopback.
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
+  // Bodies come in few large pieces (fewer wake-ups of the reader), from a
+  // buffer still small enough for the heap to reuse.
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 64L * 1024);
   if (receive_timeout > 0) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(receive_timeout));
   }
   curl_easy_setopt(easy, CURLOPT_USERAGENT, connect.session->agent.c_str());
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Core::OnHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Core::OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Core::OnPrerequest);
+  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &OnPrerequest);
   curl_easy_setopt(easy, CURLOPT_PREREQDATA, request.get());
 
   request->easy = easy;
@@ -379,7 +432,7 @@ void Core::Add(const std::shared_ptr<Request>& request) {
 }
 
 // Takes the transfer out of the multi handle and frees it. Network thread.
-void Core::Detach(Request* request) {
+void NetworkThread::Detach(Request* request) {
   if (request->easy == nullptr) return;
   curl_multi_remove_handle(multi_, request->easy);
   curl_easy_cleanup(request->easy);
@@ -392,15 +445,16 @@ void Core::Detach(Request* request) {
 }
 
 // The transfer has ended with `error` (0: a clean end). Network thread.
-void Core::Finish(const std::shared_ptr<Request>& request, DWORD error) {
+void NetworkThread::Finish(const std::shared_ptr<Request>& request, DWORD error) {
   Detach(request.get());
   std::lock_guard<std::mutex> lock(request->mu);
   if (request->finished || request->published) return;
+  if (request->refusal != 0) error = request->refusal;
   if (request->state == Request::State::kSending) {
     // Nothing went out: the send itself fails.
     request->published = true;
     request->error = error != 0 ? error : ERROR_HTTP_INVALID_SERVER_RESPONSE;
-    PostCompletion(request, false, request->error);
+    Core::Get().PostCompletion(request, false, request->error);
     return;
   }
   request->finished = true;
@@ -408,8 +462,8 @@ void Core::Finish(const std::shared_ptr<Request>& request, DWORD error) {
   // The server's close is announced before the end of the body becomes
   // visible, so a reader that sees the end knows the connection is closing.
   std::shared_ptr<Request> keep = request;
-  PostEvent(request, INTERNET_STATUS_CLOSING_CONNECTION, {0, 0},
-            [this, keep] { PublishEnd(keep); });
+  Core::Get().PostEvent(request, INTERNET_STATUS_CLOSING_CONNECTION, {0, 0},
+                        [keep] { Core::Get().PublishEnd(keep); });
 }
 
 // Makes the end visible and answers what waits for it. Callback thread.
@@ -430,7 +484,7 @@ void Core::PublishEnd(const std::shared_ptr<Request>& request) {
   }
 }
 
-size_t Core::OnHeader(char* data, size_t size, size_t count, void* user) {
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* request = static_cast<Request*>(user);
   std::string line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -450,13 +504,19 @@ size_t Core::OnHeader(char* data, size_t size, size_t count, void* user) {
     }
   } else if (std::size_t colon = line.find(':'); colon != std::string::npos) {
     std::size_t value = line.find_first_not_of(" \t", colon + 1);
-    request->response_headers.emplace_back(line.substr(0, colon),
-                                           value == std::string::npos ? "" : line.substr(value));
+    std::string name = line.substr(0, colon);
+    std::string text = value == std::string::npos ? "" : line.substr(value);
+    if (strcasecmp(name.c_str(), "Transfer-Encoding") == 0 && !OnlyChunked(text)) {
+      // A coding that was never asked for is not decoded: the answer is refused.
+      request->refusal = ERROR_HTTP_INVALID_SERVER_RESPONSE;
+      return 0;
+    }
+    request->response_headers.emplace_back(std::move(name), std::move(text));
   }
   return size * count;
 }
 
-size_t Core::OnBody(char* data, size_t size, size_t count, void* user) {
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* request = static_cast<Request*>(user);
   std::size_t bytes = size * count;
   std::lock_guard<std::mutex> lock(request->mu);
@@ -475,7 +535,7 @@ size_t Core::OnBody(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-int Core::OnPrerequest(void* user, char*, char*, int, int) {
+int OnPrerequest(void* user, char*, char*, int, int) {
   auto* request = static_cast<Request*>(user);
   std::lock_guard<std::mutex> lock(request->mu);
   if (request->state == Request::State::kSending) {
@@ -630,7 +690,8 @@ BOOL HttpSendRequestExA(HINTERNET id, INTERNET_BUFFERSA* buffers_in,
   request->state = Request::State::kSending;
   request->send_tick = GetTickCount();
   request->header_timeout = request->receive_timeout;
-  Core::Get().PostCommand(Command::Type::kAdd, request);
+  request->network = Core::Get().NextNetwork();
+  request->network->PostCommand(Command::Type::kAdd, request);
   return Fail(ERROR_IO_PENDING);
 }
 
@@ -639,7 +700,10 @@ BOOL HttpEndRequestA(HINTERNET id, INTERNET_BUFFERSA* buffers_out, DWORD flags,
   auto request = FindAs<Request>(id, Kind::kRequest);
   if (!request) return FALSE;
   std::lock_guard<std::mutex> lock(request->mu);
-  if (request->published && (request->error != 0 || !request->headers_complete)) {
+  // A transfer that ended before its headers were complete fails here; one
+  // that failed after them (a body cut short) ends well, and its reads give
+  // the error, whichever came first on the network.
+  if (request->published && !request->headers_complete) {
     return Fail(request->error != 0 ? request->error : ERROR_HTTP_INVALID_SERVER_RESPONSE);
   }
   if (request->state != Request::State::kSent) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
@@ -714,7 +778,7 @@ BOOL InternetReadFile(HINTERNET id, void* buffer, DWORD to_read, DWORD* read) {
   if (!request) return FALSE;
   if (read == nullptr || (buffer == nullptr && to_read > 0)) return Fail(ERROR_INVALID_PARAMETER);
   *read = 0;
-  bool unpause = false;
+  NetworkThread* unpause = nullptr;
   {
     std::lock_guard<std::mutex> lock(request->mu);
     std::size_t buffered = request->Buffered();
@@ -739,10 +803,10 @@ BOOL InternetReadFile(HINTERNET id, void* buffer, DWORD to_read, DWORD* read) {
     *read = static_cast<DWORD>(n);
     if (request->paused && request->Buffered() < kBodyCap / 2) {
       request->paused = false;
-      unpause = true;
+      unpause = request->network;
     }
   }
-  if (unpause) Core::Get().PostCommand(Command::Type::kUnpause, request);
+  if (unpause != nullptr) unpause->PostCommand(Command::Type::kUnpause, request);
   return TRUE;
 }
 
@@ -750,7 +814,16 @@ BOOL InternetCloseHandle(HINTERNET id) {
   std::shared_ptr<Handle> handle = Core::Get().Remove(id);
   if (!handle) return Fail(ERROR_INVALID_HANDLE);
   if (handle->kind == Kind::kRequest) {
-    Core::Get().PostCommand(Command::Type::kRemove, std::static_pointer_cast<Request>(handle));
+    auto request = std::static_pointer_cast<Request>(handle);
+    NetworkThread* network;
+    {
+      // A transfer that has ended is no longer in the network thread's hands.
+      std::lock_guard<std::mutex> lock(request->mu);
+      if (request->finished || request->published) return TRUE;
+      network = request->network;
+    }
+    // A request never sent has nothing to take back.
+    if (network != nullptr) network->PostCommand(Command::Type::kRemove, std::move(request));
   }
   return TRUE;
 }

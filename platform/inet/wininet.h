@@ -9,8 +9,9 @@
 // Every handle is closed with InternetCloseHandle; a closed handle is unknown
 // to every later call (ERROR_INVALID_HANDLE).
 //
-// Threads. One process-wide network thread drives every transfer and one
-// process-wide callback thread delivers the status callback. Every call may
+// Threads. A few process-wide network threads drive the transfers (each
+// request stays on the one it was sent on) and one process-wide callback
+// thread delivers the status callback. Every call may
 // be made from any thread and none waits for the network: send, end, query
 // and read answer at once, FALSE with ERROR_IO_PENDING when the answer comes
 // later through INTERNET_STATUS_REQUEST_COMPLETE. The callback:
@@ -27,7 +28,10 @@
 // passes after the send without complete headers, the request fails with
 // ERROR_INTERNET_TIMEOUT. The transfer never follows redirects. The
 // connection closes after every response: INTERNET_STATUS_CLOSING_CONNECTION
-// is delivered before the end of the body can be read.
+// is delivered before the end of the body can be read. No coding is asked
+// for (no TE, no Accept-Encoding) and none is undone but chunked framing: a
+// response with another Transfer-Encoding fails with
+// ERROR_HTTP_INVALID_SERVER_RESPONSE, and a Content-Encoding stays as sent.
 //
 // Body. InternetQueryDataAvailable answers TRUE with the bytes buffered, TRUE
 // with 0 at a clean end, FALSE with the error after a failure (a body shorter

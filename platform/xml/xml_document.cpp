@@ -1,16 +1,12 @@
 #include "platform/xml/xml_document.h"
 
-#include <fcntl.h>
 #include <libxml/parser.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <mutex>
 
 #include "platform/browser/res_protocol.h"
-#include "platform/files/files.h"
+#include "platform/files/whole_file.h"
 #include "platform/xml/xml_tree.h"
 
 namespace {
@@ -24,30 +20,6 @@ xmlParserInputPtr RefuseEntity(const char* url, const char* id, xmlParserCtxtPtr
 // Options that make libxml2 load or expand something (NOENT, DTDLOAD,
 // DTDATTR, DTDVALID, XINCLUDE, HUGE) are deliberately absent.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-  // A FIFO or device in the file's place is refused, never waited on.
-  int fd = OpenRegularFile(path.c_str());
-  if (fd < 0) return false;
-  struct stat info;
-  bool ok = fstat(fd, &info) == 0 && info.st_size < INT_MAX;
-  if (ok) {
-    bytes->resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (ok && done < bytes->size()) {
-      ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = n == 0;  // the file shrank: keep what is there
-        bytes->resize(done);
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
-  }
-  close(fd);
-  return ok;
-}
 
 bool IsNameChar(char c) {
   return c != '=' && c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\'' && c != '"';
@@ -154,7 +126,9 @@ bool XmlDocument::Parse(const std::string& bytes) {
     return false;
   }
   tree_ = std::make_shared<XmlTree>(doc);
-  tree_->text_limit = bytes.size();
+  // A byte of the document decodes to at most three bytes of UTF-8 (a
+  // character of a single-byte code page); four leave room.
+  tree_->text_limit = bytes.size() * 4;
   tree_->SetNamespaces(namespaces_);
   node_ = reinterpret_cast<xmlNodePtr>(doc);
   return true;

@@ -11,8 +11,8 @@
 // network, never loads a DTD and never resolves an external entity: a
 // process-wide entity loader refuses every request, whatever the options. A
 // document whose DTD declares entities is refused (the system's files never
-// need them), so no text read from a document can grow beyond the document.
-// Errors are never printed.
+// need them), so no text read from a document can grow beyond what the
+// document's own bytes decode to. Errors are never printed.
 //
 // Threads: a document is used by one thread at a time and never shared;
 // different documents may be used on different threads at once.

@@ -155,6 +155,36 @@ TEST_F(XmlDocumentTest, Latin1BytesAndReferencesReadAsUtf8) {
   EXPECT_EQ(value, "caf\xc3\xa9");
 }
 
+// A document of few bytes may decode to more UTF-8: every byte of 128 and
+// above is two bytes of UTF-8 from ISO-8859-1 and three from TIS-620. Its
+// text and attributes still read whole.
+TEST_F(XmlDocumentTest, TextLongerInUtf8ThanTheDocumentReadsWhole) {
+  const struct {
+    const char* encoding;
+    char byte;
+    const char* utf8;
+  } cases[] = {{"ISO-8859-1", '\xe9', "\xc3\xa9"}, {"TIS-620", '\xa1', "\xe0\xb8\x81"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    const std::string run(200, c.byte);
+    auto document = Load(std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding +
+                             "\"?><r n=\"" + run + "\">" + run + "</r>",
+                         "");
+    ASSERT_NE(document, nullptr);
+    std::string expected;
+    for (int i = 0; i < 200; ++i) expected += c.utf8;
+    auto root = document->SelectSingleNode("/r");
+    std::string text;
+    EXPECT_TRUE(root->GetText(&text));
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(document->GetText(&text));
+    EXPECT_EQ(text, expected);
+    std::string value;
+    EXPECT_TRUE(root->GetAttribute("n", &value));
+    EXPECT_EQ(value, expected);
+  }
+}
+
 TEST_F(XmlDocumentTest, LoadFailures) {
   XmlDocument document;
   EXPECT_FALSE(document.Load(dir_.Join("missing.xml")));

@@ -51,7 +51,7 @@ class XmlNode {
   // white space (blank, TAB, CR, LF) trimmed at both ends and nothing
   // normalised inside. False when the node has no document, or (which a
   // loaded document never gives) when the text would be longer than the
-  // document.
+  // document's bytes can decode to.
   bool GetText(std::string* text) const;
 
   // The value of the attribute of this element whose qualified name

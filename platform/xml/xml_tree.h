@@ -33,8 +33,8 @@ struct XmlTree {
   xmlXPathCompExprPtr Compiled(const std::string& xpath);
 
   xmlDocPtr doc;  // owned
-  // The length of the parsed text: no text read from the tree can be longer,
-  // since no entity of the document is ever expanded.
+  // A bound on the UTF-8 the parsed text decodes to: no text read from the
+  // tree can be longer, since no entity of the document is ever expanded.
   size_t text_limit = 0;
 
  private:
