@@ -13,13 +13,10 @@
 //                     pseudo-addresses): Cancel is set and the event ends
 //                     there;
 //   DocumentComplete  the controller reacts;
-//   DownloadComplete  nothing;
 // and every event, those two included when not cancelled, then goes to the
-// desk band, which handles the first NavigateComplete2 and OnQuit.
-//
-// An event's arguments are used only when they are as the browser lays
-// them out (their count and types); any other call of the same id is left
-// to the desk band alone.
+// desk band, which handles the first NavigateComplete2 and OnQuit. An
+// event's arguments reach the controller only when they are as the browser
+// lays them out (browser_event_router.h).
 //
 // Lifetime: made with one reference by the library's class object; every
 // object holds a lock on the library while it lives. Destruction takes the
@@ -30,7 +27,6 @@
 
 #include "app/band_controller.h"
 #include "platform/com/module_lock.h"
-#include "platform/com/variant.h"
 #include "toolband/tool_band_desk_band.h"
 
 class IEHook final : public CToolBandDeskBand {
@@ -53,10 +49,6 @@ class IEHook final : public CToolBandDeskBand {
  private:
   explicit IEHook(ModuleLockCount* locks);
   ~IEHook() override = default;
-
-  // Whether BeforeNavigate2's arguments hold a browser, an address and a
-  // cancel flag where the browser puts them; the address in *url.
-  static bool ReadBeforeNavigate(const DISPPARAMS& params, IDispatch** browser, BSTR* url);
 
   ModuleLock lock_;
   ComRefCount refs_;
