@@ -2,6 +2,7 @@
 
 #include "app/band_registration.h"
 #include "engine/common/module_threads.h"
+#include "engine/http/reader_threads.h"
 
 void CBandModule::Init(const std::string& module_path) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -38,6 +39,10 @@ HRESULT CBandModule::GetClassObject(REFCLSID clsid, REFIID iid, void** object) {
 }
 
 HRESULT CBandModule::CanUnloadNow() {
+  // With no object and no lock left, the response readers that only wait
+  // for a next request are let go now rather than when their idle time is
+  // up; a later call finds them ended.
+  if (locks_.CanUnloadNow() == S_OK) EndIdleReaderThreads();
   if (!JoinEndedModuleThreads()) return S_FALSE;
   return locks_.CanUnloadNow();
 }

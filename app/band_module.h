@@ -40,7 +40,9 @@ class CBandModule {
   // null) for another class; else the class object queried for `iid`.
   HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** object);
   // DllCanUnloadNow: S_OK when no lock is held and no thread of the
-  // library runs (the ended ones joined); else S_FALSE.
+  // library runs (the ended ones joined); else S_FALSE. Once no lock is
+  // held, the idle response readers are told to end, so a caller that asks
+  // again shortly gets S_OK.
   HRESULT CanUnloadNow();
   // DllRegisterServer: the class's entries, then the type library's, then
   // the band is switched on for the user (even after a failure). The first

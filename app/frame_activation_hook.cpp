@@ -17,8 +17,10 @@ LRESULT CbtHookProc(int code, WPARAM wparam, LPARAM lparam) {
 }  // namespace
 
 CThreadInstanceList<IFrameActivationTarget>& CFrameActivationHook::List() {
-  static auto* list = new CThreadInstanceList<IFrameActivationTarget>;
-  return *list;
+  // An object, not a pointer to one: it goes with the band library when
+  // that is unloaded.
+  static CThreadInstanceList<IFrameActivationTarget> list;
+  return list;
 }
 
 bool CFrameActivationHook::Install(IFrameActivationTarget* target) {

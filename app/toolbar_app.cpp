@@ -4,6 +4,9 @@
 
 #include "app/band_class_ids.h"
 #include "app/ie_hook.h"
+#include "engine/common/module_threads.h"
+#include "engine/http/request_monitor.h"
+#include "engine/http/request_registry.h"
 #include "platform/files/module_path.h"
 #include "toolband/module_path.h"
 
@@ -25,6 +28,12 @@ bool CToolbarApp::InitInstance() {
 
 int CToolbarApp::ExitInstance() {
   module_.Term();
+  // The library goes: when none of its threads is left (the process may
+  // be ending under one), the request tables of its downloads go with it.
+  if (RunningModuleThreads() == 0) {
+    FreeProcessRequestMonitors();
+    FreeProcessRequestRegistry();
+  }
   running_ = false;
   return 0;
 }

@@ -28,7 +28,9 @@ class CToolbarApp {
   // The library is loaded: the module serves, and the framework knows the
   // module path. True.
   bool InitInstance();
-  // The library goes: the module lets go of its class object. 0.
+  // The library goes: the module lets go of its class object, and, when
+  // none of the library's threads runs, the tables its downloads kept are
+  // freed. 0.
   int ExitInstance();
 
   CBandModule& module() { return module_; }
