@@ -120,6 +120,8 @@ int DownloadWithHost(Host* host, const HostOptions& host_options, const std::str
     return 1;
   }
   host->Execute("status");
+  // The slideshow that follows a download is of no use to a script.
+  if (!host->ConditionHolds("slideshow-end")) host->Execute("click \"Stop Slideshow\"");
   FolderState after;
   ReadFolder(folder, 3, &after);
   fputs(StoredFiles(before, after).c_str(), out);

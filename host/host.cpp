@@ -137,6 +137,18 @@ CommandOutcome Host::Await() {
   }
 }
 
+bool Host::ConditionHolds(const std::string& condition) {
+  Words words;
+  std::string error;
+  WaitTest test;
+  if (!SplitCommandWords(condition, &words, &error) || !conditions_.Make(words, &test, &error)) {
+    return false;
+  }
+  return OnWindow([test](BrowserWindow& window, Reply reply) {
+           reply->Finish(test(window), "");
+         }) == CommandOutcome::kDone;
+}
+
 void Host::EndOfInput() {
   for (;;) {
     dialogs_.DismissWaiting();

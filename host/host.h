@@ -122,6 +122,10 @@ class Host {
   // run. Prints what it did.
   void Quit();
 
+  // Whether `condition` (the words after "wait until") holds in the current
+  // window now. Prints nothing.
+  bool ConditionHolds(const std::string& condition);
+
   // For whoever adds conditions of their own before commands run.
   WaitConditions& wait_conditions() { return conditions_; }
 
