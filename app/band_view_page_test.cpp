@@ -100,18 +100,22 @@ TEST_F(BandViewPageTest, TheStatusBoxBySituation) {
   };
   const Row kRows[] = {
       {"viewing the 2nd of 3",
-       [&] { ASSERT_TRUE(ClickTo(band, {kNextGallery, kNextPicture}, "a2.png")); }, kPlayInView,
-       "2/3"},
+       [&] {
+         ASSERT_TRUE(ClickTo(band, {kNextGallery, kNextPicture}, "a2.png"));
+       },
+       kPlayInView, "2/3"},
       {"a slideshow at the 2nd of 3", [&] { ASSERT_TRUE(band.Click(kPlay)); }, kPlaySlideshow,
        "2/3"},
       {"a slideshow whose picture was deleted", delete_current, kPlaySlideshow, "X/2"},
       {"viewing, the slideshow stopped", [&] { ASSERT_TRUE(band.Click(kPlay)); }, kPlayInView,
        "X/2"},
-      {"viewing, a gallery but no picture current",
-       [&] { select(navigator->GetCurrentGallery()); }, kPlayInView, ""},
+      {"viewing, a gallery but no picture current", [&] { select(navigator->GetCurrentGallery()); },
+       kPlayInView, ""},
       {"viewing the 1st of 2 of the next gallery",
-       [&] { ASSERT_TRUE(ClickTo(band, {kNextGallery, kNextGallery}, "b1.gif")); }, kPlayInView,
-       "1/2"},
+       [&] {
+         ASSERT_TRUE(ClickTo(band, {kNextGallery, kNextGallery}, "b1.gif"));
+       },
+       kPlayInView, "1/2"},
       {"viewing, the shown picture deleted", delete_current, kPlayInView, "X/1"},
       {"viewing the one left", [&] { ASSERT_TRUE(ClickTo(band, {kNextPicture}, "b2.gif")); },
        kPlayInView, "1/1"},
@@ -126,8 +130,7 @@ TEST_F(BandViewPageTest, TheStatusBoxBySituation) {
        },
        kPlayIdle, ""},
       // While downloading the listener owns the box: its text stands.
-      {"downloading", [&] { ASSERT_TRUE(controller.StartDownload()); }, kPlayDownloading,
-       "marker"},
+      {"downloading", [&] { ASSERT_TRUE(controller.StartDownload()); }, kPlayDownloading, "marker"},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.situation);
@@ -236,8 +239,8 @@ TEST_F(BandViewPageTest, TheKeyboardFocusGoesToThePagesDocumentWindow) {
   const Case kCases[] = {
       {"the zoom clicked on a page with a frame", [&] { ASSERT_TRUE(band.Click("Snapvine.Zoom")); },
        true},
-      {"the commands refreshed without the focus",
-       [&] { band.controller().UpdateCommands(false); }, false},
+      {"the commands refreshed without the focus", [&] { band.controller().UpdateCommands(false); },
+       false},
       {"a gallery button into the view page",
        [&] { ASSERT_TRUE(ClickTo(band, {kNextGallery}, "a1.png")); }, true},
       {"a slideshow started", [&] { ASSERT_TRUE(band.Click(kPlay)); }, true},
@@ -296,13 +299,22 @@ TEST_F(BandViewPageTest, TheSlideshowStepsAsTheOptionsSay) {
   const Row kRows[] = {
       {false, false, kAtA1, "a1.png", {"a2.png 2/2", "end"}},
       {false, true, kAtA1, "a1.png", {"a2.png 2/2", "a1.png 1/2", "a2.png 2/2", "a1.png 1/2"}},
-      {true, false, kAtA1, "a1.png",
+      {true,
+       false,
+       kAtA1,
+       "a1.png",
        {"a2.png 2/2", "b1.gif 1/1", "g1.png 1/2", "g2.png 2/2", "end"}},
-      {true, true, kAtA1, "a1.png",
+      {true,
+       true,
+       kAtA1,
+       "a1.png",
        {"a2.png 2/2", "b1.gif 1/1", "g1.png 1/2", "g2.png 2/2", "a1.png 1/2", "a2.png 2/2"}},
       // At the last picture of a gallery of several, the first step starts
       // that gallery again, whatever the mode.
-      {true, false, kAtA2, "a2.png",
+      {true,
+       false,
+       kAtA2,
+       "a2.png",
        {"a1.png 1/2", "a2.png 2/2", "b1.gif 1/1", "g1.png 1/2", "g2.png 2/2", "end"}},
       {false, true, kAtA2, "a2.png", {"a1.png 1/2", "a2.png 2/2", "a1.png 1/2"}},
       // At the only picture of a gallery of one, the first step is already
@@ -310,12 +322,15 @@ TEST_F(BandViewPageTest, TheSlideshowStepsAsTheOptionsSay) {
       {false, false, kAtB1, "b1.gif", {"end"}},
       {false, true, kAtB1, "b1.gif", {"b1.gif 1/1", "b1.gif 1/1", "b1.gif 1/1"}},
       {true, false, kAtB1, "b1.gif", {"g1.png 1/2", "g2.png 2/2", "end"}},
-      {true, true, kAtB1, "b1.gif",
+      {true,
+       true,
+       kAtB1,
+       "b1.gif",
        {"g1.png 1/2", "g2.png 2/2", "a1.png 1/2", "a2.png 2/2", "b1.gif 1/1", "g1.png 1/2"}},
   };
   for (const Row& row : kRows) {
-    SCOPED_TRACE(std::string("all galleries ") + (row.all_galleries ? "on" : "off") +
-                 ", restart " + (row.restart ? "on" : "off") + ", from " + row.start_picture);
+    SCOPED_TRACE(std::string("all galleries ") + (row.all_galleries ? "on" : "off") + ", restart " +
+                 (row.restart ? "on" : "off") + ", from " + row.start_picture);
     StoreOption("SlideAllGalleries", row.all_galleries ? "1" : "0");
     StoreOption("SlideRestart", row.restart ? "1" : "0");
     TestBandWindow band;
