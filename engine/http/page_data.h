@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 
 #include "platform/base/types.h"
 
@@ -50,6 +51,10 @@ class CPageData {
   // The MIME type sniffed from the head (or the memory content); "" without
   // content.
   std::string GetMimeType() const;
+  // The first bytes of the content, at hand without a file read: all of it
+  // while in memory, else its head of at most 1024 bytes. Valid until the
+  // next call that changes the page data.
+  std::string_view GetHead() const { return has_buffer_ ? buffer_ : head_; }
 
  private:
   ~CPageData();

@@ -68,6 +68,21 @@ TEST_F(PageDataTest, SpillsAboveTheLimitIntoAPrivateFile) {
   small->Release();
 }
 
+TEST_F(PageDataTest, HeadIsTheContentInMemoryOrItsFirstKilobyte) {
+  std::string content(3000, 'x');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i % 26);
+  auto* data = new CPageData(25600);
+  EXPECT_EQ(data->GetHead(), "");
+  ASSERT_TRUE(data->Append(content.data(), 700));
+  EXPECT_EQ(data->GetHead(), content.substr(0, 700));
+  ASSERT_TRUE(data->Append(content.data() + 700, 2300));
+  EXPECT_EQ(data->GetHead(), content.substr(0, 1024));
+  // Loaded again, the whole content is at hand.
+  ASSERT_EQ(data->ReadAll(nullptr, 0), 3000);
+  EXPECT_EQ(data->GetHead(), content);
+  data->Release();
+}
+
 TEST_F(PageDataTest, ReadAllLoadsSpilledContent) {
   std::string content(5000, 'q');
   auto* data = new CPageData(25600);
