@@ -120,13 +120,22 @@ TEST(UiTaskQueueTest, ThreadedCloseWhileWorkersPostRunsNothingAfterIt) {
   std::atomic<bool> closed{false};
   std::atomic<int> after_close{0};
   std::atomic<bool> stop{false};
+  // Posted and not yet run. Until the close the workers keep a bounded number
+  // in the queue: posters that always outrun the thread would grow each batch
+  // without end on a slow (instrumented) build.
+  std::atomic<int> queued{0};
   std::vector<std::thread> workers;
   for (int w = 0; w < 3; ++w) {
     workers.emplace_back([&] {
       while (!stop.load()) {
-        queue->Post([&] {
-          if (closed.load()) ++after_close;
-        });
+        if (closed.load() || queued.load() < 256) {
+          ++queued;
+          bool posted = queue->Post([&] {
+            --queued;
+            if (closed.load()) ++after_close;
+          });
+          if (!posted) --queued;
+        }
         std::this_thread::yield();
       }
     });
