@@ -51,14 +51,6 @@ class BandScenarioTest : public BandFixture {
     server_.Serve("photos/c.jpg", Picture(MakeJpeg(20, 40), "image/jpeg"));
     server_.Serve("photos/d.gif", Picture(MakeGif(25, 25), "image/gif"));
   }
-  // Two galleries on disk: alpha with three pictures, beta with two.
-  void PutGalleries() {
-    PutPicture("alpha", "a1.png", MakePng(10, 10));
-    PutPicture("alpha", "a2.png", MakePng(12, 10));
-    PutPicture("alpha", "a3.png", MakePng(14, 10));
-    PutPicture("beta", "b1.gif", MakeGif(10, 12));
-    PutPicture("beta", "b2.gif", MakeGif(10, 14));
-  }
   static bool Downloading(TestBandWindow& band) { return band.controller().IsDownloadRunning(); }
   static std::string Face(TestBandWindow& band) {
     return std::to_string(band.ImageId(kPlay)) + " " + band.Caption(kPlay);
@@ -171,7 +163,7 @@ TEST_F(BandScenarioTest, AStopShowsStoppingThenClearsAndLeavesTheBandIdle) {
 }
 
 TEST_F(BandScenarioTest, StepsThroughPicturesAndGalleries) {
-  PutGalleries();
+  PutTwoGalleries();
   TestBandWindow band;
   ASSERT_TRUE(band.ok());
   ASSERT_TRUE(band.Open("about:blank"));
@@ -211,7 +203,7 @@ TEST_F(BandScenarioTest, StepsThroughPicturesAndGalleries) {
 }
 
 TEST_F(BandScenarioTest, DeletesForGoodOrToTheTrash) {
-  PutGalleries();
+  PutTwoGalleries();
   {
     TestBandWindow band;
     ASSERT_TRUE(band.ok());
@@ -279,7 +271,7 @@ TEST_F(BandScenarioTest, ZoomFitsATallPictureToTheWindowAndBack) {
 }
 
 TEST_F(BandScenarioTest, SlideshowOnTheViewPageStartsAndStops) {
-  PutGalleries();
+  PutTwoGalleries();
   TestBandWindow band;
   ASSERT_TRUE(band.ok());
   ASSERT_TRUE(band.Click("Snapvine.NextGallery"));
@@ -311,7 +303,7 @@ TEST_F(BandScenarioTest, SlideshowOnTheViewPageStartsAndStops) {
 }
 
 TEST_F(BandScenarioTest, LeavingTheViewPageStopsTheSlideshowAndEmptiesTheStatusBox) {
-  PutGalleries();
+  PutTwoGalleries();
   TestBandWindow band;
   ASSERT_TRUE(band.ok());
   ASSERT_TRUE(band.Click("Snapvine.NextGallery"));
@@ -336,7 +328,7 @@ TEST_F(BandScenarioTest, WithEightJobsInTheProcessAnIdleBandsDownloadIsDisabled)
   server_.Serve("stall/x.gif", stalled);
   server_.ServeDefault(stalled);
   server_.Serve("slow/index.html", Page("<img src='never.gif'>"));
-  PutGalleries();
+  PutTwoGalleries();
   TestBandWindow band;
   ASSERT_TRUE(band.ok());
   ASSERT_TRUE(band.Open(server_.Url("slow/index.html")));
@@ -420,7 +412,7 @@ TEST_F(BandScenarioTest, ThreadedQuitDuringADownloadDetachesCleanly) {
 }
 
 TEST_F(BandScenarioTest, TheMessageBesideThePictureAlternatesWithMessageId) {
-  PutGalleries();
+  PutTwoGalleries();
   struct Case {
     bool stored;
     DWORD value;

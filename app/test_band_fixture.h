@@ -121,6 +121,15 @@ class BandFixture : public ::testing::Test {
   void PutPicture(const std::string& gallery, const std::string& name, const std::string& bytes) {
     ASSERT_TRUE(dir_.WriteFile("galleries/" + gallery + "/" + name, bytes));
   }
+  // Two galleries on disk: alpha with a1.png to a3.png, beta with b1.gif
+  // and b2.gif.
+  void PutTwoGalleries() {
+    PutPicture("alpha", "a1.png", testing_support::MakePng(10, 10));
+    PutPicture("alpha", "a2.png", testing_support::MakePng(12, 10));
+    PutPicture("alpha", "a3.png", testing_support::MakePng(14, 10));
+    PutPicture("beta", "b1.gif", testing_support::MakeGif(10, 12));
+    PutPicture("beta", "b2.gif", testing_support::MakeGif(10, 14));
+  }
   bool InGallery(const std::string& relative) const {
     return dir_.Exists("galleries/" + relative);
   }
