@@ -275,12 +275,3 @@ void CBandController::ShowAboutDialog() {
   ShowHTMLDialog(GetFrameWindow(), moniker.get(), nullptr,
                  "dialogHeight:200px;dialogWidth:338px;status=no;help=off", nullptr);
 }
-
-// The Info box, the keyboard shortcuts and the first-run placement are the
-// band's own later parts; until they come, the band works without them.
-void CBandController::UpdateInfo() {}
-void CBandController::SetInfoType(const char*) {}
-void CBandController::GoToInfo() {}
-void CBandController::InstallKeyboardHook() {}
-void CBandController::RemoveKeyboardHook() {}
-void CBandController::PlaceBandOnFirstRun() { first_run_pending_ = false; }

@@ -29,7 +29,9 @@
 #include <memory>
 #include <string>
 
+#include "app/band_class_ids.h"
 #include "app/frame_activation_hook.h"
+#include "app/keyboard_hook.h"
 #include "app/options.h"
 #include "app/options_host.h"
 #include "app/play_state.h"
@@ -61,8 +63,6 @@ class CZoomCommand;
 class IPictureNavigator;
 class IPictureViewer;
 
-// The band class's CLSID in registry form, as the registration writes it.
-inline constexpr char kBandClsid[] = "{2BFAD7B8-5EE6-4C8E-9CB4-3C8E96B74945}";
 // The product's uninstall entry, below HKEY_LOCAL_MACHINE.
 inline constexpr char kUninstallKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Snapvine Toolbar";
@@ -71,7 +71,8 @@ class CBandController : public CToolBandHost,
                         public CDownloadListener,
                         public IOptionsHost,
                         public ISlideshowTarget,
-                        public IFrameActivationTarget {
+                        public IFrameActivationTarget,
+                        public IKeyboardTarget {
  public:
   // `band` is the band object that embeds the controller (not owned).
   explicit CBandController(CToolBandDeskBand* band);
@@ -158,9 +159,11 @@ class CBandController : public CToolBandHost,
   // The frame-activation hook.
   void OnCbtEvent(int code, WPARAM wparam, LPARAM lparam) override;
 
-  // The keyboard shortcuts' hook.
+  // The keyboard shortcuts' hook, and the shortcut a key starts on the
+  // view page.
   void InstallKeyboardHook();
   void RemoveKeyboardHook();
+  void OnKeyEvent(int code, WPARAM virtual_key, LPARAM key_data) override;
   // Once per user: the band on a rebar row of its own.
   void PlaceBandOnFirstRun();
 

@@ -2,46 +2,33 @@
 
 #include <cstring>
 
+#include "app/thread_hook.h"
 #include "platform/win/hooks.h"
 #include "platform/win/window.h"
 
 namespace {
 
 LRESULT CbtHookProc(int code, WPARAM wparam, LPARAM lparam) {
-  CThreadInstanceList<IFrameActivationTarget>::Entry* entry =
-      CFrameActivationHook::List().FindEntry();
-  if (entry == nullptr) return 0;
-  HHOOK hook = reinterpret_cast<HHOOK>(entry->handle);
-  if (entry->instance != nullptr) entry->instance->OnCbtEvent(code, wparam, lparam);
-  return CallNextHookEx(hook, code, wparam, lparam);
+  return RunThreadHook(
+      CFrameActivationHook::List(), code, wparam, lparam,
+      [&](IFrameActivationTarget* target) { target->OnCbtEvent(code, wparam, lparam); });
 }
 
 }  // namespace
 
 CThreadInstanceList<IFrameActivationTarget>& CFrameActivationHook::List() {
-  static auto* list = new CThreadInstanceList<IFrameActivationTarget>;
-  return *list;
+  // An object, not a pointer to one: it goes with the band library when
+  // that is unloaded.
+  static CThreadInstanceList<IFrameActivationTarget> list;
+  return list;
 }
 
 bool CFrameActivationHook::Install(IFrameActivationTarget* target) {
-  if (target == nullptr) return false;
-  CThreadInstanceList<IFrameActivationTarget>::Entry* entry = List().GetEntry();
-  if (entry->handle != 0) return false;
-  HHOOK hook = SetWindowsHookExA(WH_CBT, &CbtHookProc, nullptr, GetCurrentThreadId());
-  if (hook == nullptr) {
-    List().RemoveEntry();
-    return false;
-  }
-  entry->instance = target;
-  entry->handle = reinterpret_cast<uintptr_t>(hook);
-  return true;
+  return InstallThreadHook(List(), WH_CBT, &CbtHookProc, target);
 }
 
 void CFrameActivationHook::Remove(IFrameActivationTarget* target) {
-  uintptr_t hook = 0;
-  if (List().Release(target, &hook) && hook != 0) {
-    UnhookWindowsHookEx(reinterpret_cast<HHOOK>(hook));
-  }
+  RemoveThreadHook(List(), target);
 }
 
 bool CFrameActivationHook::IsInstalled(IFrameActivationTarget* target) {

@@ -1,19 +1,7 @@
 #include "app/product_commands.h"
 
 #include "app/band_controller.h"
-#include "platform/com/variant.h"
-
-namespace {
-
-void Navigate(IWebBrowser2* browser, const char* url) {
-  if (browser == nullptr) return;
-  VARIANT address;
-  address.vt = VT_BSTR;
-  address.bstrVal = url;
-  browser->Navigate2(&address, nullptr, nullptr, nullptr, nullptr);
-}
-
-}  // namespace
+#include "app/browser_calls.h"
 
 CProductCommand::CProductCommand(CBandController* controller, const char* name, bool enabled)
     : controller_(controller) {
@@ -22,10 +10,10 @@ CProductCommand::CProductCommand(CBandController* controller, const char* name, 
 }
 
 CHomeCommand::CHomeCommand(CBandController* c) : CProductCommand(c, "Snapvine.Home", true) {}
-void CHomeCommand::Execute() { Navigate(GetBrowser(), kHomePageUrl); }
+void CHomeCommand::Execute() { NavigateTo(GetBrowser(), kHomePageUrl); }
 
 CHelpCommand::CHelpCommand(CBandController* c) : CProductCommand(c, "Snapvine.Help", true) {}
-void CHelpCommand::Execute() { Navigate(GetBrowser(), kHelpPageUrl); }
+void CHelpCommand::Execute() { NavigateTo(GetBrowser(), kHelpPageUrl); }
 
 COptionsCommand::COptionsCommand(CBandController* c)
     : CProductCommand(c, "Snapvine.Options", true) {}

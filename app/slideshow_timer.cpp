@@ -21,8 +21,10 @@ void SlideshowTimerProc(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 CThreadInstanceList<ISlideshowTarget>& CSlideshowTimer::List() {
-  static auto* list = new CThreadInstanceList<ISlideshowTarget>;
-  return *list;
+  // An object, not a pointer to one: it goes with the band library when
+  // that is unloaded.
+  static CThreadInstanceList<ISlideshowTarget> list;
+  return list;
 }
 
 bool CSlideshowTimer::Start(ISlideshowTarget* target, UINT interval_ms) {

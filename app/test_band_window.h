@@ -5,8 +5,8 @@
 // calling thread. The window is the headless browser; the band is a band
 // controller whose toolbar the framework builds from the product's layout,
 // and whose browser events arrive as the band class hands them on
-// (BeforeNavigate2 with its cancel, DocumentComplete, and OnQuit, which
-// detaches the band). Commands are clicked on the toolbar, as a user does.
+// (BeforeNavigate2 with its cancel and DocumentComplete through the band
+// class's own router, and OnQuit, which detaches the band). Commands are clicked on the toolbar, as a user does.
 //
 // The module path must be set (the resources' library) before a window is
 // made, and the registry folder and options stored as the test wants them.
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/band_controller.h"
+#include "app/browser_event_router.h"
 #include "engine/common/image_size.h"
 #include "platform/browser/browser_events.h"
 #include "platform/browser/headless_browser.h"
@@ -161,17 +162,9 @@ class TestBandWindow final : public IDispatch {
   }
   HRESULT Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                  UINT*) override {
-    if (member == DISPID_BEFORENAVIGATE2 && params->cArgs == 7) {
-      VARIANT url;
-      if (FAILED(VariantChangeType(&url, &params->rgvarg[5], 0, VT_BSTR))) return S_OK;
-      if (controller_->OnBeforeNavigate(params->rgvarg[6].pdispVal, url.bstrVal)) {
-        *params->rgvarg[0].pboolVal = VARIANT_TRUE;
-      }
-    } else if (member == DISPID_DOCUMENTCOMPLETE && params->cArgs == 2) {
-      controller_->OnDocumentComplete(params->rgvarg[1].pdispVal);
-    } else if (member == DISPID_ONQUIT) {
-      controller_->Detach();
-    }
+    if (params == nullptr) return E_INVALIDARG;
+    if (PassBrowserEvent(controller_.get(), member, params)) return S_OK;
+    if (member == DISPID_ONQUIT) controller_->Detach();
     return S_OK;
   }
 

@@ -1,11 +1,10 @@
 #include "downloads/download_job.h"
 
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "downloads/download_manager.h"
 #include "downloads/download_request.h"
+#include "engine/common/module_threads.h"
 #include "engine/crawler/crawl_page.h"
 #include "engine/crawler/crawler.h"
 #include "engine/html/page_parser.h"
@@ -22,17 +21,14 @@ std::mutex g_seams_mutex;
 CDownloadJob::ThreadStarter g_thread_starter;         // guarded by g_seams_mutex
 IPageParser* (*g_worker_parser_factory)() = nullptr;  // guarded by g_seams_mutex
 
-bool StartDetachedThread(std::function<void()> body) {
+// A job's threads are the library's own (module_threads.h): the library is
+// not unloaded while one runs, and each is joined once it has ended.
+bool StartJobThread(std::function<void()> body) {
   {
     std::lock_guard<std::mutex> lock(g_seams_mutex);
     if (g_thread_starter) return g_thread_starter(std::move(body));
   }
-  try {
-    std::thread(std::move(body)).detach();
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+  return StartModuleThread(std::move(body));
 }
 
 IPageParser* CreateWorkerParser() {
@@ -128,7 +124,7 @@ bool CDownloadJob::Start(const CDownloadRequest* request) {
 
 bool CDownloadJob::StartThread(void (CDownloadJob::*body)()) {
   std::shared_ptr<CDownloadJob> self = shared_from_this();
-  return StartDetachedThread([self, body] { (self.get()->*body)(); });
+  return StartJobThread([self, body] { (self.get()->*body)(); });
 }
 
 bool CDownloadJob::Stop() {

@@ -118,6 +118,7 @@ const std::map<UINT, const char*>& MessageNames() {
       {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
       {WM_COMMAND, "WM_COMMAND"},
       {WM_TIMER, "WM_TIMER"},
+      {WM_VSCROLL, "WM_VSCROLL"},
       {WM_INITMENUPOPUP, "WM_INITMENUPOPUP"},
       {WM_MENUSELECT, "WM_MENUSELECT"},
       {WM_UNINITMENUPOPUP, "WM_UNINITMENUPOPUP"},
@@ -230,6 +231,8 @@ std::string DescribeMessage(UINT message, WPARAM wparam, LPARAM lparam, HWND rec
     case WM_CHAR:
     case WM_SYSKEYDOWN:
       return name + " " + std::to_string(wparam);
+    case WM_VSCROLL:
+      return name + " " + (LOWORD(wparam) == SB_TOP ? "SB_TOP" : std::to_string(LOWORD(wparam)));
     default:
       return name;
   }

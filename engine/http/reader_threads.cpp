@@ -4,25 +4,39 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
+
+#include "engine/common/module_threads.h"
 
 namespace {
 
 constexpr auto kIdleLifetime = std::chrono::seconds(10);
 
-// Never destroyed: detached threads may use it while the process exits.
 struct ReaderThreads {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<std::function<void()>> jobs;  // guarded by mutex
+  int alive = 0;                           // reader threads started and not ended; guarded
   int idle = 0;                            // threads waiting for a job; guarded by mutex
+  unsigned endings = 0;                    // calls of EndIdleReaderThreads; guarded by mutex
 };
 
-ReaderThreads& Threads() {
-  static auto* threads = new ReaderThreads;
-  return *threads;
-}
+ReaderThreads* g_threads = new ReaderThreads;
+
+// When the library goes (or the process ends) with no reader thread left,
+// the table goes too; one that still lives then (the process is ending
+// under it) keeps using it.
+struct ReaderThreadsOwner {
+  ~ReaderThreadsOwner() {
+    {
+      std::lock_guard<std::mutex> lock(g_threads->mutex);
+      if (g_threads->alive > 0) return;
+    }
+    delete g_threads;
+    g_threads = nullptr;
+  }
+} g_threads_owner;
+
+ReaderThreads& Threads() { return *g_threads; }
 
 void ReaderLoop(std::function<void()> job) {
   ReaderThreads& threads = Threads();
@@ -31,9 +45,14 @@ void ReaderLoop(std::function<void()> job) {
     job = nullptr;
     std::unique_lock<std::mutex> lock(threads.mutex);
     ++threads.idle;
-    bool got = threads.changed.wait_for(lock, kIdleLifetime, [&] { return !threads.jobs.empty(); });
+    const unsigned endings = threads.endings;
+    threads.changed.wait_for(lock, kIdleLifetime,
+                             [&] { return !threads.jobs.empty() || threads.endings != endings; });
     --threads.idle;
-    if (!got) return;
+    if (threads.jobs.empty()) {
+      --threads.alive;
+      return;
+    }
     job = std::move(threads.jobs.front());
     threads.jobs.pop_front();
   }
@@ -50,16 +69,27 @@ bool RunOnReaderThread(std::function<void()> job) {
     if (threads.idle > static_cast<int>(threads.jobs.size())) {
       threads.jobs.push_back(std::move(job));
       queued = true;
+    } else {
+      ++threads.alive;
     }
   }
   if (queued) {
     threads.changed.notify_one();
     return true;
   }
-  try {
-    std::thread(ReaderLoop, std::move(job)).detach();
-  } catch (const std::system_error&) {
-    return false;
+  if (StartModuleThread([job = std::move(job)]() mutable { ReaderLoop(std::move(job)); })) {
+    return true;
   }
-  return true;
+  std::lock_guard<std::mutex> lock(threads.mutex);
+  --threads.alive;
+  return false;
+}
+
+void EndIdleReaderThreads() {
+  ReaderThreads& threads = Threads();
+  {
+    std::lock_guard<std::mutex> lock(threads.mutex);
+    ++threads.endings;
+  }
+  threads.changed.notify_all();
 }

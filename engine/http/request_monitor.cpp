@@ -120,10 +120,22 @@ std::size_t CRequestMonitors::Count() {
   return monitors_.size();
 }
 
+namespace {
+std::mutex process_monitors_lock;
+CRequestMonitors* process_monitors = nullptr;  // made on first use; guarded by the lock
+}  // namespace
+
 CRequestMonitors& GetRequestMonitors() {
   if (CRequestMonitors* monitors = test_monitors.load()) return *monitors;
-  static auto* process_monitors = new CRequestMonitors;
+  std::lock_guard<std::mutex> lock(process_monitors_lock);
+  if (process_monitors == nullptr) process_monitors = new CRequestMonitors;
   return *process_monitors;
+}
+
+void FreeProcessRequestMonitors() {
+  std::lock_guard<std::mutex> lock(process_monitors_lock);
+  delete process_monitors;
+  process_monitors = nullptr;
 }
 
 void SetRequestMonitorsForTesting(CRequestMonitors* monitors) { test_monitors = monitors; }

@@ -89,4 +89,9 @@ class CRequestMonitors {
 CRequestMonitors& GetRequestMonitors();
 void SetRequestMonitorsForTesting(CRequestMonitors* monitors);
 
+// Frees the process's table, which otherwise lives until the process ends,
+// for a library holding this code that is being unloaded: none of its
+// threads may run any more. A later use makes a new table.
+void FreeProcessRequestMonitors();
+
 #endif  // SNAPVINE_ENGINE_HTTP_REQUEST_MONITOR_H_

@@ -6,12 +6,21 @@ namespace {
 constexpr int kPurgeThreshold = 50;
 
 std::atomic<CRequestRegistry*> test_registry{nullptr};
+std::mutex process_registry_lock;
+CRequestRegistry* process_registry = nullptr;  // made on first use; guarded by the lock
 }  // namespace
 
 CRequestRegistry& GetRequestRegistry() {
   if (CRequestRegistry* registry = test_registry.load()) return *registry;
-  static auto* registry = new CRequestRegistry;
-  return *registry;
+  std::lock_guard<std::mutex> lock(process_registry_lock);
+  if (process_registry == nullptr) process_registry = new CRequestRegistry;
+  return *process_registry;
+}
+
+void FreeProcessRequestRegistry() {
+  std::lock_guard<std::mutex> lock(process_registry_lock);
+  delete process_registry;
+  process_registry = nullptr;
 }
 
 void SetRequestRegistryForTesting(CRequestRegistry* registry) { test_registry = registry; }

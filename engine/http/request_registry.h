@@ -78,12 +78,18 @@ class CRequestRegistry {
 };
 
 // The registry every request of the process is entered in: the process's
-// own, never destroyed, or the one a test set (null sets the process's own
+// own, which lives until the process ends (or FreeProcessRequestRegistry),
+// or the one a test set (null sets the process's own
 // again). Set it only while no request exists; the library's threads may
 // still look closed requests up in a registry for a while after it was
 // replaced, so a test's registry is best never destroyed.
 CRequestRegistry& GetRequestRegistry();
 void SetRequestRegistryForTesting(CRequestRegistry* registry);
+
+// Frees the process's registry for a library holding this code that is
+// being unloaded: none of its threads may run any more, and no request may
+// be left. A later use makes a new registry.
+void FreeProcessRequestRegistry();
 
 // Holds one request's lock for a scope: Lock(id) at construction, Unlock at
 // destruction unless nothing was found or Release() was called (after
