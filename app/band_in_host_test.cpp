@@ -1,7 +1,7 @@
 // The band library as the browser's stand-in loads it: the host registers
 // the real libsnapvine.so on its first run, loads its band through the
-// library's exports, shows the product's toolbar, and lets the library go
-// once its windows are closed; on the user's first run the band moves to a
+// library's exports, shows the product's toolbar, lets the library go once
+// its windows are closed and loads it again for a new one; on the user's first run the band moves to a
 // rebar row of its own, once.
 
 #include <gtest/gtest.h>
@@ -78,6 +78,11 @@ TEST_F(BandInHostTest, TheHostLoadsTheBandThroughItsExportsAndShowsTheProductsTo
     EXPECT_TRUE(Holds(printed, item));
   }
 
+  // The last window closed, the library goes; a new window loads it again,
+  // and its band works as the first did.
+  EXPECT_TRUE(Holds(Output("close"), "Closed window 1\nUnloaded " + band_library_));
+  EXPECT_TRUE(Holds(Output("window new"), "\"Snapvine\" loaded from " + band_library_));
+
   // The band takes the browser's events: a download from the page, and the
   // view page with the pictures it stored.
   Output("open " + server_.Url("pictures.html"));
@@ -95,7 +100,7 @@ TEST_F(BandInHostTest, TheHostLoadsTheBandThroughItsExportsAndShowsTheProductsTo
 
   // With its window closed, the library lets itself be unloaded, its
   // download's threads ended.
-  EXPECT_TRUE(Holds(QuitOutput(), "Closed window 1\nUnloaded " + band_library_));
+  EXPECT_TRUE(Holds(QuitOutput(), "Closed window 2\nUnloaded " + band_library_));
 }
 
 TEST_F(BandInHostTest, OnTheFirstRunTheBandTakesARowOfItsOwnOnce) {

@@ -10,6 +10,7 @@
 #include "app/band_class_ids.h"
 #include "app/test_registration.h"
 #include "engine/common/module_threads.h"
+#include "engine/http/reader_threads.h"
 #include "toolband/test_registry.h"
 
 namespace {
@@ -52,7 +53,17 @@ class Thing final : public IUnknown {
 
 class BandModuleTest : public ::testing::Test {
  protected:
-  BandModuleTest() { module_.Init("/opt/snapvine/lib/libsnapvine.so"); }
+  BandModuleTest() {
+    module_.Init("/opt/snapvine/lib/libsnapvine.so");
+    // Response readers that earlier downloads of this process left waiting
+    // are the library's threads too: they are ended first.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      EndIdleReaderThreads();
+      if (JoinEndedModuleThreads() || std::chrono::steady_clock::now() > give_up) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
 
   ComPtr<IClassFactory> ClassObject() {
     ComPtr<IClassFactory> factory;

@@ -1,5 +1,6 @@
 #include "app/ui_task_queue.h"
 
+#include <mutex>
 #include <utility>
 
 #include "platform/win/message_queue.h"
@@ -11,25 +12,29 @@ namespace {
 constexpr char kWindowClass[] = "SnapvineTaskWindow";
 constexpr UINT kRunTasks = WM_APP + 17;
 
-bool RegisterWindowClass(WNDPROC procedure) {
-  // Once per process; a class already there (from an earlier call) serves.
-  static const bool registered = [procedure] {
+// Once per process. The class's procedure is the platform's own and each
+// window is subclassed with this code's once made, so a class left by a
+// copy of this code that was unloaded since serves as well.
+void RegisterWindowClass() {
+  static std::once_flag once;
+  std::call_once(once, [] {
     WNDCLASSA window_class;
-    window_class.lpfnWndProc = procedure;
+    window_class.lpfnWndProc = DefWindowProcA;
     window_class.lpszClassName = kWindowClass;
-    return RegisterClassA(&window_class) != 0;
-  }();
-  return registered;
+    RegisterClassA(&window_class);
+  });
 }
 
 }  // namespace
 
 CUiTaskQueue::CUiTaskQueue() {
-  if (!RegisterWindowClass(&WindowProc)) return;
+  RegisterWindowClass();
   window_ = CreateWindowExA(0, kWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
                             nullptr);
-  if (window_ != nullptr)
+  if (window_ != nullptr) {
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+  }
 }
 
 CUiTaskQueue::~CUiTaskQueue() {

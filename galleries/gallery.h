@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ class IGallery {
 // One folder inside the gallery location and what is known of it: its
 // description, its recorded downloads and its pictures ordered by file name
 // (ignoring case). The content is read from disk when first needed and kept
-// in step with the description file, which is rewritten whole after every
-// change.
+// in step with the description file, which is rewritten whole (atomically,
+// through a temporary file) after every change; pictures stored by a crawl
+// are written in batches instead (StorePicture, SavePendingPictures).
 //
 // Owned by its collection; the pictures and downloads belong to the gallery
 // and live as long as it does (a deleted picture only gets a name no file can
@@ -93,8 +95,16 @@ class CGallery : public IGallery, public IGalleryPictures, public IXmlPersist {
   bool HasPictureFor(ICrawlPage* page);
   // Saves the page's content under a free file name and records it; null
   // when nothing was stored (no content, no free name, write failure, the
-  // gallery deleted or its content unreadable).
-  CPicture* StorePicture(ICrawlPage* page, bool keep_folders);
+  // gallery deleted or its content unreadable). The description file is
+  // rewritten at once; with `batched` (a crawl's pictures) only once
+  // kSavePictures pictures or kSaveIntervalMs have gathered since the last
+  // write, the new records pending until then.
+  CPicture* StorePicture(ICrawlPage* page, bool keep_folders, bool batched = false);
+  static constexpr int kSavePictures = 50;
+  static constexpr DWORD kSaveIntervalMs = 1000;
+  // Writes the description file when stored pictures are pending; true
+  // when nothing is left pending.
+  bool SavePendingPictures();
   // Deletes the picture's file (to the Trash with `recycle`), purges the
   // picture and rewrites the description file.
   void DeletePicture(bool recycle, CPicture* picture);
@@ -133,9 +143,11 @@ class CGallery : public IGallery, public IGalleryPictures, public IXmlPersist {
 
   // Reading the content, following changes on disk.
   bool LoadGallery();
-  // With `force` only marks the content pending; otherwise re-reads and
-  // merges the description file when its write time changed, and marks the
-  // gallery deleted (files untouched) when it has gone or cannot be read.
+  // With `force` writes pending pictures, then only marks the content
+  // pending; otherwise re-reads and merges the description file when its
+  // write time changed (pending pictures stay, the file not yet listing
+  // them), and marks the gallery deleted (files untouched) when it has gone
+  // or cannot be read.
   void ReloadIfChanged(bool force);
   void MergeFrom(CGallery* other);
   void MergeDownload(CGallery* other, CGalleryDownload* download);
@@ -147,7 +159,7 @@ class CGallery : public IGallery, public IGalleryPictures, public IXmlPersist {
   void PurgeQueued();
   void PurgePictures(bool only_seen);
 
-  // The description file.
+  // The description file; a write leaves no picture pending.
   bool SaveGalleryXml();
   bool OpenGalleryXml();
   bool UpdateXmlFileTime();
@@ -182,6 +194,9 @@ class CGallery : public IGallery, public IGalleryPictures, public IXmlPersist {
   CGalleryDownload* current_download_ = nullptr;
   PictureMap pictures_;
   std::map<std::string, CPicture*, NameLessIgnoringCase> purge_queue_;
+  // Stored since the description file was last written, and when that was.
+  std::set<const CPicture*> pending_pictures_;
+  DWORD last_save_tick_ = 0;
   FILETIME xml_time_ = {0, 0};
   bool xml_time_known_ = false;  // xml_time_ was read after a read or write
   bool content_pending_ = false;

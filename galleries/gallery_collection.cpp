@@ -15,6 +15,7 @@ IGalleryCollection* CreateGalleryCollection() { return new CGalleryCollection();
 CGalleryCollection::CGalleryCollection() = default;
 
 CGalleryCollection::~CGalleryCollection() {
+  SavePendingGalleries();
   // The galleries reach back for the mutex while they go; drop them first.
   galleries_.clear();
   retired_.clear();

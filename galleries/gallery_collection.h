@@ -114,9 +114,14 @@ class CGalleryCollection : public IGalleryCollection {
   // The target gallery of a crawl page (the download gallery, else the one
   // named after the page's referring page) already holds its address.
   bool IsAlreadyStored(ICrawlPage* page);
-  // Stores the page's content as a picture of its target gallery; null when
-  // nothing was stored.
+  // Stores the page's content as a picture of its target gallery, its
+  // record written in a batch (CGallery::StorePicture); null when nothing
+  // was stored.
   CPicture* StoreResource(ICrawlPage* page);
+  // Writes the description file of every gallery with stored pictures
+  // pending (CGallery::SavePendingPictures): at the end of a crawl, on its
+  // stop and when the collection goes.
+  void SavePendingGalleries();
 
   // The live galleries in name order.
   std::vector<CGallery*> GetGalleries();

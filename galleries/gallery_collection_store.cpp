@@ -22,12 +22,18 @@ bool CGalleryCollection::IsAlreadyStored(ICrawlPage* page) {
   return gallery != nullptr && gallery->HasPictureFor(page);
 }
 
+void CGalleryCollection::SavePendingGalleries() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (const auto& [name, gallery] : galleries_) gallery->SavePendingPictures();
+  for (const auto& gallery : previous_locations_) gallery->SavePendingPictures();
+}
+
 CPicture* CGalleryCollection::StoreResource(ICrawlPage* page) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (page == nullptr) return nullptr;
   CGallery* gallery = TargetGallery(page, true);
   if (gallery == nullptr || gallery->IsDeleted() || gallery->HasPictureFor(page)) return nullptr;
-  CPicture* picture = gallery->StorePicture(page, keep_folders_);
+  CPicture* picture = gallery->StorePicture(page, keep_folders_, true);
   // Storing reloads first; a gallery found deleted then is retired at once.
   if (gallery->IsDeleted()) RetireGallery(gallery, false, false);
   return picture;

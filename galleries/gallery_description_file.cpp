@@ -11,6 +11,7 @@
 #include "galleries/gallery_records.h"
 #include "galleries/picture.h"
 #include "galleries/safe_name.h"
+#include "platform/base/kernel.h"
 #include "support/text_buffer.h"
 #include "support/xml_helpers.h"
 
@@ -27,8 +28,15 @@ bool CGallery::SaveGalleryXml() {
   if (xml_name_.empty()) xml_name_ = description_.name + ".xml";
   if (GetEntryKind(FolderPath()) != EntryKind::kFolder) return false;
   if (!WriteXmlFile(FolderPath() + "/" + xml_name_, buffer.GetText())) return false;
+  pending_pictures_.clear();
+  last_save_tick_ = GetTickCount();
   UpdateXmlFileTime();
   return true;
+}
+
+bool CGallery::SavePendingPictures() {
+  auto lock = Guard();
+  return pending_pictures_.empty() || SaveGalleryXml();
 }
 
 bool CGallery::OpenGalleryXml() {

@@ -47,6 +47,8 @@ bool CGallery::LoadGallery() {
 void CGallery::ReloadIfChanged(bool force) {
   auto lock = Guard();
   if (force) {
+    // What is re-read must hold the pictures stored meanwhile.
+    SavePendingPictures();
     content_pending_ = true;
     return;
   }
@@ -82,7 +84,8 @@ void CGallery::ReloadIfChanged(bool force) {
     // A picture without address is matched by its file name instead.
     const bool listed = address.empty() ? fresh.FindPictureByName(name) != nullptr
                                         : fresh_addresses.count(address) != 0;
-    if (!listed) QueuePurge(picture.get());
+    // A picture stored since our last write is not in the file yet.
+    if (!listed && pending_pictures_.count(picture.get()) == 0) QueuePurge(picture.get());
   }
   PurgeQueued();
   MergeFrom(&fresh);

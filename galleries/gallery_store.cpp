@@ -11,6 +11,7 @@
 #include "galleries/picture.h"
 #include "galleries/picture_file_name.h"
 #include "galleries/safe_name.h"
+#include "platform/base/kernel.h"
 #include "platform/files/files.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool CGallery::IsNameTaken(const std::string& file_name, const std::string& path
   return held != nullptr && !held->IsDeleted() && PictureFileExists(TextOf(held->GetFileName()));
 }
 
-CPicture* CGallery::StorePicture(ICrawlPage* page, bool keep_folders) {
+CPicture* CGallery::StorePicture(ICrawlPage* page, bool keep_folders, bool batched) {
   auto lock = Guard();
   if (page == nullptr || deleted_ || !EnsureLoaded()) return nullptr;
   ReloadIfChanged(false);
@@ -81,7 +82,13 @@ CPicture* CGallery::StorePicture(ICrawlPage* page, bool keep_folders) {
   }
   CPicture* stored = picture.get();
   pictures_.emplace(name, std::move(picture));
-  SaveGalleryXml();
+  // Rewriting the whole file for each picture would cost a crawl more than
+  // its downloads: the records are written in batches, and at the end.
+  pending_pictures_.insert(stored);
+  if (!batched || pending_pictures_.size() >= static_cast<size_t>(kSavePictures) ||
+      GetTickCount() - last_save_tick_ >= kSaveIntervalMs) {
+    SaveGalleryXml();
+  }
   return stored;
 }
 

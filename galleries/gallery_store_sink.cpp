@@ -34,6 +34,8 @@ bool CGalleryStoreSink::RunFromLinks(ICrawler* crawler, const CLinkNode* tree) {
     }
   }
   crawler->StartFromLinks(tree);
+  // The crawl has ended, or was stopped: nothing stored stays pending.
+  collection_->SavePendingGalleries();
   return true;
 }
 
@@ -44,6 +46,7 @@ void CGalleryStoreSink::Detach(ICrawler* crawler) {
   }
   // Outside every lock: the crawl stores pictures until it has ended.
   crawler->StopCrawl();
+  collection_->SavePendingGalleries();
   std::lock_guard<std::mutex> lock(attach_mutex_);
   if (attached_ != crawler) return;  // the other detaching thread was first
   crawler->RemoveListener(this);

@@ -137,6 +137,10 @@ TEST_F(StoreSink, StoresFinishedPicturesAndQueuesThemInTheOrderTheyFinished) {
   EXPECT_TRUE(location_.Exists("index/b.gif"));
   EXPECT_EQ(gallery_->GetPictureCount(), 2u);
   EXPECT_EQ(sink()->NextStoredPicture(true), nullptr);
+  // The crawl's end leaves nothing pending: the description file lists both.
+  const std::string xml = location_.ReadFile("index/index.xml");
+  EXPECT_NE(xml.find("a.gif"), std::string::npos);
+  EXPECT_NE(xml.find("b.gif"), std::string::npos);
 }
 
 TEST_F(StoreSink, HeldPicturesAreVetoedBeforeTheirDownloadAndAFileGoneIsFetchedAgain) {

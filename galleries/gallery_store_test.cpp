@@ -235,6 +235,53 @@ TEST_F(GalleryStore, StoringAfterAFailedReloadStoresNothing) {
   EXPECT_TRUE(location_.Exists("cats/first.jpg"));
 }
 
+// Pictures stored by a crawl are recorded in batches: none is lost when the
+// collection goes, when another program rewrites the file meanwhile, or
+// when a forced refresh reads the gallery again.
+TEST(GalleryStoreBatches, PendingPicturesAreNeverLost) {
+  TempDir location;
+  const int count = CGallery::kSavePictures + 7;
+  auto store = [](CGalleryCollection* collection, const std::string& name) {
+    FakeCrawlPage page("http://h/" + name, "");
+    return collection->StoreResource(&page) != nullptr;
+  };
+  {
+    CGalleryCollection collection;
+    ASSERT_TRUE(collection.SetLocation(location.Path()));
+    CGallery* gallery = collection.FindOrCreateGalleryForUrl("http://h/cats.html");
+    ASSERT_NE(gallery, nullptr);
+    collection.SetDownloadGallery(gallery);
+    ASSERT_TRUE(store(&collection, "0.jpg"));
+    ASSERT_TRUE(gallery->SavePendingPictures());
+    ASSERT_TRUE(store(&collection, "1.jpg"));
+    // Another program rewrites the file (as it was after the first picture,
+    // or after both when the interval has passed); the reload before the
+    // next store keeps the pending picture.
+    const std::string xml = location.ReadFile("cats/cats.xml");
+    ASSERT_NE(xml.find("0.jpg"), std::string::npos);
+    ASSERT_TRUE(location.WriteFile("cats/cats.xml", xml));
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, location.Join("cats/cats.xml").c_str(), times, 0), 0);
+    for (int n = 2; n < count; ++n) ASSERT_TRUE(store(&collection, std::to_string(n) + ".jpg"));
+    EXPECT_EQ(gallery->GetPictureCount(), static_cast<uint32_t>(count));
+    // A forced refresh writes what is pending before it reads again.
+    ASSERT_TRUE(store(&collection, "last.jpg"));
+    collection.Refresh(true);
+    ASSERT_EQ(collection.FindGallery("cats"), gallery);
+    EXPECT_EQ(gallery->GetPictureCount(), static_cast<uint32_t>(count + 1));
+    ASSERT_TRUE(store(&collection, "after.jpg"));
+  }
+  // The collection went with a picture perhaps pending: it was written.
+  CGalleryCollection again;
+  ASSERT_TRUE(again.SetLocation(location.Path()));
+  CGallery* gallery = again.FindGallery("cats");
+  ASSERT_NE(gallery, nullptr);
+  EXPECT_EQ(gallery->GetPictureCount(), static_cast<uint32_t>(count + 2));
+  for (const char* name : {"0.jpg", "1.jpg", "last.jpg", "after.jpg"}) {
+    EXPECT_NE(gallery->FindPictureByName(name), nullptr) << name;
+  }
+}
+
 TEST_F(GalleryStore, ReferringPageNamesTheGalleryWithoutADownloadGallery) {
   FakeCrawlPage page("http://x/p.jpg", "http://h/dogs/index.html");
   EXPECT_FALSE(collection_.IsAlreadyStored(&page));

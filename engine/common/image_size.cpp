@@ -9,25 +9,39 @@
 
 namespace {
 
-// Reads a picture file's header byte by byte. Every read reports whether the
-// bytes were there; after the first failure every later read fails too, so
-// a reader may test once after a run of reads.
+// Reads a picture's header byte by byte, from a file or from bytes in
+// memory. Every read reports whether the bytes were there; after the first
+// failure every later read fails too, so a reader may test once after a run
+// of reads.
 class HeaderReader {
  public:
-  explicit HeaderReader(const char* name) : file_(name != nullptr ? fopen(name, "rbe") : nullptr) {}
+  explicit HeaderReader(const char* name) : file_(name != nullptr ? fopen(name, "rbe") : nullptr) {
+    failed_ = file_ == nullptr;
+  }
+  HeaderReader(const uint8_t* bytes, size_t length) : bytes_(bytes), length_(length) {
+    failed_ = bytes == nullptr && length > 0;
+  }
   ~HeaderReader() {
     if (file_ != nullptr) fclose(file_);
   }
   HeaderReader(const HeaderReader&) = delete;
   HeaderReader& operator=(const HeaderReader&) = delete;
 
-  bool ok() const { return file_ != nullptr && !failed_; }
+  bool ok() const { return !failed_; }
+  // A read failed because the bytes ended (as opposed to a wrong value).
+  bool ran_out() const { return ran_out_; }
 
   bool Byte(uint8_t* value) {
     if (!ok()) return false;
-    int c = fgetc(file_);
+    int c = EOF;
+    if (file_ != nullptr) {
+      c = fgetc(file_);
+    } else if (offset_ < length_) {
+      c = bytes_[offset_++];
+    }
     if (c == EOF) {
       failed_ = true;
+      ran_out_ = true;
       return false;
     }
     *value = static_cast<uint8_t>(c);
@@ -35,6 +49,16 @@ class HeaderReader {
   }
 
   bool Skip(uint32_t count) {
+    if (file_ == nullptr && ok()) {
+      if (count > length_ - offset_) {
+        offset_ = length_;
+        failed_ = true;
+        ran_out_ = true;
+        return false;
+      }
+      offset_ += count;
+      return true;
+    }
     uint8_t ignored;
     for (uint32_t i = 0; i < count; ++i) {
       if (!Byte(&ignored)) return false;
@@ -66,8 +90,12 @@ class HeaderReader {
     return value;
   }
 
-  FILE* file_;
+  FILE* file_ = nullptr;
+  const uint8_t* bytes_ = nullptr;
+  size_t length_ = 0;
+  size_t offset_ = 0;
   bool failed_ = false;
+  bool ran_out_ = false;
 };
 
 constexpr int64_t kMaxDimension = INT32_MAX;
@@ -91,10 +119,7 @@ bool IsStartOfFrame(uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-}  // namespace
-
-bool GetJpegSize(const char* name, int32_t* width, int32_t* height) {
-  HeaderReader reader(name);
+bool ReadJpegSize(HeaderReader& reader, int32_t* width, int32_t* height) {
   static const uint8_t kStartOfImage[] = {0xFF, 0xD8};
   if (!reader.Expect(kStartOfImage, sizeof kStartOfImage)) return false;
   for (;;) {
@@ -119,8 +144,7 @@ bool GetJpegSize(const char* name, int32_t* width, int32_t* height) {
   }
 }
 
-bool GetGifSize(const char* name, int32_t* width, int32_t* height) {
-  HeaderReader reader(name);
+bool ReadGifSize(HeaderReader& reader, int32_t* width, int32_t* height) {
   static const uint8_t kSignature[] = {'G', 'I', 'F'};
   if (!reader.Expect(kSignature, sizeof kSignature)) return false;
   reader.Skip(3);  // version
@@ -129,8 +153,7 @@ bool GetGifSize(const char* name, int32_t* width, int32_t* height) {
   return Found(reader, screen_width, screen_height, width, height);
 }
 
-bool GetPngSize(const char* name, int32_t* width, int32_t* height) {
-  HeaderReader reader(name);
+bool ReadPngSize(HeaderReader& reader, int32_t* width, int32_t* height) {
   static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   if (!reader.Expect(kSignature, sizeof kSignature)) return false;
   reader.Skip(8);  // the first chunk's length and type
@@ -139,8 +162,7 @@ bool GetPngSize(const char* name, int32_t* width, int32_t* height) {
   return Found(reader, picture_width, picture_height, width, height);
 }
 
-bool GetBmpSize(const char* name, int32_t* width, int32_t* height) {
-  HeaderReader reader(name);
+bool ReadBmpSize(HeaderReader& reader, int32_t* width, int32_t* height) {
   static const uint8_t kSignature[] = {'B', 'M'};
   if (!reader.Expect(kSignature, sizeof kSignature)) return false;
   reader.Skip(16);
@@ -150,14 +172,49 @@ bool GetBmpSize(const char* name, int32_t* width, int32_t* height) {
   return Found(reader, picture_width, picture_height, width, height, true);
 }
 
-bool GetPictureSize(int type_code, const char* name, int32_t* width, int32_t* height) {
+bool ReadPictureSize(int type_code, HeaderReader& reader, int32_t* width, int32_t* height) {
   switch (type_code) {
-    case kPictureJpeg: return GetJpegSize(name, width, height);
-    case kPictureGif: return GetGifSize(name, width, height);
-    case kPicturePng: return GetPngSize(name, width, height);
-    case kPictureBmp: return GetBmpSize(name, width, height);
+    case kPictureJpeg: return ReadJpegSize(reader, width, height);
+    case kPictureGif: return ReadGifSize(reader, width, height);
+    case kPicturePng: return ReadPngSize(reader, width, height);
+    case kPictureBmp: return ReadBmpSize(reader, width, height);
     default: return false;
   }
+}
+
+// One of the readers above, on the file `name`.
+template <bool (*kRead)(HeaderReader&, int32_t*, int32_t*)>
+bool ReadFile(const char* name, int32_t* width, int32_t* height) {
+  HeaderReader reader(name);
+  return kRead(reader, width, height);
+}
+
+}  // namespace
+
+bool GetJpegSize(const char* name, int32_t* width, int32_t* height) {
+  return ReadFile<ReadJpegSize>(name, width, height);
+}
+bool GetGifSize(const char* name, int32_t* width, int32_t* height) {
+  return ReadFile<ReadGifSize>(name, width, height);
+}
+bool GetPngSize(const char* name, int32_t* width, int32_t* height) {
+  return ReadFile<ReadPngSize>(name, width, height);
+}
+bool GetBmpSize(const char* name, int32_t* width, int32_t* height) {
+  return ReadFile<ReadBmpSize>(name, width, height);
+}
+
+bool GetPictureSize(int type_code, const char* name, int32_t* width, int32_t* height) {
+  HeaderReader reader(name);
+  return ReadPictureSize(type_code, reader, width, height);
+}
+
+bool GetPictureSizeOfBytes(int type_code, const void* bytes, size_t length, int32_t* width,
+                           int32_t* height, bool* cut_short) {
+  HeaderReader reader(static_cast<const uint8_t*>(bytes), length);
+  bool found = ReadPictureSize(type_code, reader, width, height);
+  if (cut_short != nullptr) *cut_short = !found && reader.ran_out();
+  return found;
 }
 
 bool GetImageSize(const char* name, int32_t* width, int32_t* height) {

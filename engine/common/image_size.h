@@ -1,6 +1,7 @@
 #ifndef SNAPVINE_ENGINE_COMMON_IMAGE_SIZE_H_
 #define SNAPVINE_ENGINE_COMMON_IMAGE_SIZE_H_
 
+#include <cstddef>
 #include <cstdint>
 
 // Width and height of a picture file, read from its header without decoding
@@ -24,6 +25,12 @@ bool GetBmpSize(const char* name, int32_t* width, int32_t* height);
 // The reader of the picture type `type_code` (picture_types.h); false for a
 // code that is no picture type.
 bool GetPictureSize(int type_code, const char* name, int32_t* width, int32_t* height);
+// The same from the first `length` bytes of a picture's content, without
+// touching a file. When those bytes end before the header does, false with
+// `*cut_short` set (may be null): the rest of the content may still hold
+// the size. A wrong signature or a size no picture has leaves it clear.
+bool GetPictureSizeOfBytes(int type_code, const void* bytes, size_t length, int32_t* width,
+                           int32_t* height, bool* cut_short);
 
 // Sets both outputs to 0, then picks the reader by the text after the last
 // "." of `name`, ignoring ASCII case: jpg or jpeg, gif, bmp, png. False for

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/picture_types.h"
 #include "testing/picture_fixtures.h"
 #include "testing/temp_dir.h"
 
@@ -22,6 +23,14 @@ using testing_support::TempDir;
 using Reader = bool (*)(const char*, int32_t*, int32_t*);
 
 constexpr int32_t kUntouched = -7777;
+
+// The picture type a file reader stands for.
+int TypeOf(Reader reader) {
+  return reader == GetJpegSize  ? kPictureJpeg
+         : reader == GetGifSize ? kPictureGif
+         : reader == GetPngSize ? kPicturePng
+                                : kPictureBmp;
+}
 
 struct Fixture {
   const char* name;
@@ -94,14 +103,27 @@ TEST(PictureSize, EveryTruncationBeforeTheHeaderEndFailsCleanly) {
       int32_t width = kUntouched;
       int32_t height = kUntouched;
       bool found = f.reader(path.c_str(), &width, &height);
+      // The same prefix in memory says that it ended too soon.
+      int32_t memory_width = kUntouched;
+      int32_t memory_height = kUntouched;
+      bool cut_short = false;
+      bool found_in_memory = GetPictureSizeOfBytes(TypeOf(f.reader), f.bytes.data(), length, &memory_width,
+                                                   &memory_height, &cut_short);
       if (length < f.header_length) {
         ASSERT_FALSE(found) << f.name << " cut at " << length;
         ASSERT_EQ(width, kUntouched) << f.name << " cut at " << length;
         ASSERT_EQ(height, kUntouched) << f.name << " cut at " << length;
+        ASSERT_FALSE(found_in_memory) << f.name << " cut at " << length;
+        ASSERT_TRUE(cut_short) << f.name << " cut at " << length;
+        ASSERT_EQ(memory_width, kUntouched) << f.name << " cut at " << length;
       } else {
         ASSERT_TRUE(found) << f.name << " cut at " << length;
         ASSERT_EQ(width, f.width);
         ASSERT_EQ(height, f.height);
+        ASSERT_TRUE(found_in_memory) << f.name << " cut at " << length;
+        ASSERT_FALSE(cut_short);
+        ASSERT_EQ(memory_width, f.width);
+        ASSERT_EQ(memory_height, f.height);
       }
     }
   }
@@ -144,6 +166,40 @@ TEST_P(PictureHeaders, Result) {
   EXPECT_EQ(c.reader(dir.Join("file").c_str(), &width, &height), c.found) << c.name;
   EXPECT_EQ(width, c.found ? c.width : kUntouched) << c.name;
   EXPECT_EQ(height, c.found ? c.height : kUntouched) << c.name;
+  // The same bytes in memory give the same answer.
+  width = height = kUntouched;
+  EXPECT_EQ(GetPictureSizeOfBytes(TypeOf(c.reader), c.bytes.data(), c.bytes.size(), &width, &height,
+                                  nullptr),
+            c.found)
+      << c.name;
+  EXPECT_EQ(width, c.found ? c.width : kUntouched) << c.name;
+}
+
+TEST(PictureSize, OnlyBytesThatEndTooSoonAreCutShort) {
+  struct Case {
+    const char* name;
+    int type;
+    std::string bytes;
+    bool cut_short;
+  };
+  const Case cases[] = {
+      {"wrong signature", kPicturePng, WithByte(MakePng(3, 4), 1, 'X'), false},
+      {"size no picture has", kPictureGif, MakeGif(3, 0), false},
+      {"scan before the frame", kPictureJpeg, Bytes({0xFF, 0xD8, 0xFF, 0xDA, 0, 2}), false},
+      {"segment past the end", kPictureJpeg, Bytes({0xFF, 0xD8, 0xFF, 0xE1, 0x10, 0, 1, 2}), true},
+      {"no bytes", kPictureBmp, "", true},
+      {"no picture type", 0, MakePng(3, 4), false},
+  };
+  for (const Case& c : cases) {
+    int32_t width = kUntouched;
+    int32_t height = kUntouched;
+    bool cut_short = !c.cut_short;
+    EXPECT_FALSE(GetPictureSizeOfBytes(c.type, c.bytes.data(), c.bytes.size(), &width, &height,
+                                       &cut_short))
+        << c.name;
+    EXPECT_EQ(cut_short, c.cut_short) << c.name;
+    EXPECT_EQ(width, kUntouched) << c.name;
+  }
 }
 
 std::string Jpeg() { return MakeJpeg(20, 10); }

@@ -251,11 +251,19 @@ void CCrawlPage::SetLinkLists(const CLinkNode* tree) {
 
 void CCrawlPage::MeasurePicture() {
   if (content_ == nullptr) return;
-  const char* name = content_->GetFileName();
-  if (name == nullptr || *name == '\0') return;
   int width = 0;
   int height = 0;
-  if (GetPictureSize(type_, name, &width, &height)) {
+  // The header nearly always lies in the head the page data keeps, which
+  // saves opening the file just written; only a longer one is read there.
+  const std::string_view head = content_->GetHead();
+  bool cut_short = false;
+  bool found = GetPictureSizeOfBytes(type_, head.data(), head.size(), &width, &height, &cut_short);
+  if (!found && cut_short && static_cast<LONG>(head.size()) < content_->GetSize()) {
+    const char* name = content_->GetFileName();
+    if (name == nullptr || *name == '\0') return;
+    found = GetPictureSize(type_, name, &width, &height);
+  }
+  if (found) {
     width_ = width;
     height_ = height;
   }

@@ -286,6 +286,23 @@ TEST_F(FilterSiteTest, MeasuresPictures) {
   EXPECT_EQ(crawl.listener.sizes[U("wide.png")], std::make_pair(100, 20));
 }
 
+TEST(CrawlerPictures, MeasuresFromTheHeadOrFromTheFile) {
+  // A picture kept in memory, and one whose frame header lies behind an
+  // application segment longer than the head a page data keeps.
+  HttpServer site;
+  std::string jpeg = testing_support::MakeJpeg(80, 40);
+  std::string long_segment = std::string("\xFF\xE1\x0B\xB9", 4) + std::string(2999, 'x');
+  site.Serve("index.html", Page("<img src='tiny.png'> <img src='long.jpg'>"));
+  site.Serve("tiny.png", Picture(testing_support::MakePng(3, 4)));
+  site.Serve("long.jpg", Picture(Sized(jpeg.substr(0, 2) + long_segment + jpeg.substr(2), 9000)));
+  Crawl crawl;
+  crawl.options.MaxDepth = 1;
+  crawl.Run(site.Url("index.html"));
+  std::lock_guard<std::mutex> lock(crawl.listener.mu);
+  EXPECT_EQ(crawl.listener.sizes[site.Url("tiny.png")], std::make_pair(3, 4));
+  EXPECT_EQ(crawl.listener.sizes[site.Url("long.jpg")], std::make_pair(80, 40));
+}
+
 TEST_F(FilterSiteTest, ListenerFilterKeepsAPageOut) {
   Crawl crawl;
   crawl.options.MaxDepth = 1;

@@ -1,5 +1,7 @@
 #include "engine/http/http_client.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -462,7 +464,27 @@ bool ReadResponseData(DWORD id, DWORD available, bool* gone, DWORD* pause_ms) {
   return true;
 }
 
+// Gives a body announced longer than the spill limit its temporary file,
+// made without the request's lock held: the status callback, which serves
+// every request, need not wait for the file system meanwhile.
+void PrepareSpillFile(DWORD id, DWORD content_length, LONG spill_limit) {
+  if (content_length <= static_cast<DWORD>(spill_limit)) return;
+  std::string path;
+  const int fd = CPageData::CreateSpillFile(&path);
+  if (fd < 0) return;  // the first spill tries again
+  CRequestLock lock(id);
+  CWebRequest* request = lock.get();
+  if (request != nullptr && !request->complete && !request->forced &&
+      request->page_data->AdoptSpillFile(fd, path)) {
+    return;
+  }
+  close(fd);
+  unlink(path.c_str());
+}
+
 DWORD ResponseWorker(DWORD id, const std::shared_ptr<CWakeSignal>& wake) {
+  DWORD content_length = 0;
+  LONG spill_limit = 0;
   {
     CRequestLock lock(id);
     CWebRequest* request = lock.get();
@@ -473,7 +495,10 @@ DWORD ResponseWorker(DWORD id, const std::shared_ptr<CWakeSignal>& wake) {
       NotifyChange(request);
       return 0;
     }
+    content_length = request->content_length;
+    spill_limit = request->page_data->GetSpillLimit();
   }
+  PrepareSpillFile(id, content_length, spill_limit);
   bool gone = false;
   for (;;) {
     DWORD available = 0;

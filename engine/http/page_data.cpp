@@ -45,6 +45,28 @@ CPageData::CPageData(LONG limit) : spill_limit_(std::min(limit, kMaxSpillLimit))
 CPageData::~CPageData() {
   CloseFile();
   if (!temp_path_.empty()) unlink(temp_path_.c_str());
+  if (adopted_fd_ >= 0) {
+    close(adopted_fd_);
+    unlink(adopted_path_.c_str());
+  }
+}
+
+int CPageData::CreateSpillFile(std::string* path) { return CreateTempFile(path, "dpt"); }
+
+bool CPageData::AdoptSpillFile(int fd, const std::string& path) {
+  if (fd < 0 || adopted_fd_ >= 0 || !temp_path_.empty() || !saved_path_.empty()) return false;
+  adopted_fd_ = fd;
+  adopted_path_ = path;
+  return true;
+}
+
+int CPageData::TakeSpillFile(std::string* path) {
+  if (adopted_fd_ < 0) return CreateTempFile(path, "dpt");
+  *path = adopted_path_;
+  const int fd = adopted_fd_;
+  adopted_fd_ = -1;
+  adopted_path_.clear();
+  return fd;
 }
 
 void CPageData::Release() {
@@ -87,7 +109,7 @@ bool CPageData::Append(const void* data, LONG length) {
   size_ += length;
   if (size_ <= spill_limit_) return true;
   std::string path;
-  int fd = CreateTempFile(&path, "dpt");
+  int fd = TakeSpillFile(&path);
   if (fd < 0) return false;
   temp_path_ = path;
   fd_ = fd;
@@ -156,7 +178,7 @@ const char* CPageData::GetFileName() {
   if (!saved_path_.empty()) return saved_path_.c_str();
   if (temp_path_.empty() && has_buffer_) {
     std::string path;
-    int fd = CreateTempFile(&path, "dpt");
+    int fd = TakeSpillFile(&path);
     if (fd < 0) return nullptr;
     temp_path_ = path;
     fd_ = fd;

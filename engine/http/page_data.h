@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 
 #include "platform/base/types.h"
 
@@ -33,6 +34,7 @@ class CPageData {
   // be appended.
   bool Append(const void* data, LONG length);
   LONG GetSize() const { return size_; }
+  LONG GetSpillLimit() const { return spill_limit_; }
   // Loads spilled content into memory (the file stays). Returns -1 without
   // content, the size when `buffer` is null, -1 when `capacity` is smaller
   // than the size, else copies the content (no NUL) and returns its size.
@@ -50,10 +52,26 @@ class CPageData {
   // The MIME type sniffed from the head (or the memory content); "" without
   // content.
   std::string GetMimeType() const;
+  // Making a temporary file costs more than writing a picture into it, so
+  // the request's reader makes it ahead, outside the request's lock, for a
+  // body announced longer than the spill limit: CreateSpillFile makes one
+  // (any thread; no page data is touched), AdoptSpillFile gives it to a
+  // page data without a temporary file, which spills into it when it grows
+  // past the limit. A file adopted but never spilled into goes with the
+  // page data. False (the caller closes and removes the file) when the page
+  // data has or had a temporary file, or one adopted already.
+  static int CreateSpillFile(std::string* path);
+  bool AdoptSpillFile(int fd, const std::string& path);
+  // The first bytes of the content, at hand without a file read: all of it
+  // while in memory, else its head of at most 1024 bytes. Valid until the
+  // next call that changes the page data.
+  std::string_view GetHead() const { return has_buffer_ ? buffer_ : head_; }
 
  private:
   ~CPageData();
   bool Flush();
+  // The adopted file, else a new temporary file; -1 when none can be made.
+  int TakeSpillFile(std::string* path);
   bool WriteToFile(const char* data, std::size_t length);
   void CloseFile();
 
@@ -66,6 +84,8 @@ class CPageData {
   int fd_ = -1;             // the open temporary file
   LONG spill_limit_;
   std::string head_;        // the first bytes of spilled content, at most 1024
+  int adopted_fd_ = -1;     // an adopted file not yet spilled into
+  std::string adopted_path_;
 };
 
 #endif  // SNAPVINE_ENGINE_HTTP_PAGE_DATA_H_

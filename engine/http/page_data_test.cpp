@@ -68,6 +68,60 @@ TEST_F(PageDataTest, SpillsAboveTheLimitIntoAPrivateFile) {
   small->Release();
 }
 
+TEST_F(PageDataTest, HeadIsTheContentInMemoryOrItsFirstKilobyte) {
+  std::string content(3000, 'x');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i % 26);
+  auto* data = new CPageData(25600);
+  EXPECT_EQ(data->GetHead(), "");
+  ASSERT_TRUE(data->Append(content.data(), 700));
+  EXPECT_EQ(data->GetHead(), content.substr(0, 700));
+  ASSERT_TRUE(data->Append(content.data() + 700, 2300));
+  EXPECT_EQ(data->GetHead(), content.substr(0, 1024));
+  // Loaded again, the whole content is at hand.
+  ASSERT_EQ(data->ReadAll(nullptr, 0), 3000);
+  EXPECT_EQ(data->GetHead(), content);
+  data->Release();
+}
+
+TEST_F(PageDataTest, AnAdoptedFileIsSpilledIntoOrRemoved) {
+  auto Relative = [&](const std::string& path) { return path.substr(dir_.Path().size() + 1); };
+  const std::string content(3000, 'z');
+  std::string path;
+  int fd = CPageData::CreateSpillFile(&path);
+  ASSERT_GE(fd, 0);
+  auto* data = new CPageData(25600);
+  ASSERT_TRUE(data->AdoptSpillFile(fd, path));
+  // One adopted file at a time: a second is left to its maker.
+  std::string second_path;
+  int second = CPageData::CreateSpillFile(&second_path);
+  ASSERT_GE(second, 0);
+  EXPECT_FALSE(data->AdoptSpillFile(second, second_path));
+  close(second);
+  unlink(second_path.c_str());
+  // Below the limit the content stays in memory; past it, it goes into the
+  // adopted file, and no other is made.
+  ASSERT_TRUE(data->Append(content.data(), 1000));
+  EXPECT_EQ(dir_.ReadFile(Relative(path)), "");
+  ASSERT_TRUE(data->Append(content.data() + 1000, 2000));
+  EXPECT_STREQ(data->GetFileName(), path.c_str());
+  EXPECT_EQ(dir_.ReadFile(Relative(path)), content);
+  int again = CPageData::CreateSpillFile(&second_path);
+  EXPECT_FALSE(data->AdoptSpillFile(again, second_path));
+  close(again);
+  unlink(second_path.c_str());
+  data->Release();
+  EXPECT_FALSE(dir_.Exists(Relative(path)));
+
+  // Never spilled into, the adopted file goes with the page data.
+  fd = CPageData::CreateSpillFile(&path);
+  ASSERT_GE(fd, 0);
+  auto* small = new CPageData(25600);
+  ASSERT_TRUE(small->AdoptSpillFile(fd, path));
+  ASSERT_TRUE(small->Append("tiny", 4));
+  small->Release();
+  EXPECT_FALSE(dir_.Exists(Relative(path)));
+}
+
 TEST_F(PageDataTest, ReadAllLoadsSpilledContent) {
   std::string content(5000, 'q');
   auto* data = new CPageData(25600);
