@@ -3,7 +3,6 @@
 // a mini-site on 127.0.0.1, in a temporary home with a registry of its own.
 #ifdef PRODUCT_BAND
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -32,10 +31,6 @@ HttpResponse Page(const std::string& body) {
 
 class ProductScenarioTest : public host_test::HostTest {
  protected:
-  // The band library stays mapped from the first scenario to the end: the
-  // host loads and unloads it in every scenario, and a library loaded
-  // again in a process does not finish its downloads yet.
-  static void SetUpTestSuite() { dlopen(PRODUCT_BAND, RTLD_NOW | RTLD_LOCAL); }
 
   ProductScenarioTest() {
     // Small pictures are kept, and the slideshow that follows a download
