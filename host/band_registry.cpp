@@ -1,6 +1,7 @@
 #include "host/band_registry.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -64,4 +65,11 @@ bool IsLibraryRegistered(const std::string& resolved) {
     if (band.library == resolved) return true;
   }
   return false;
+}
+
+std::string DefaultBandLibrary() {
+#ifdef SNAPVINE_DEFAULT_BAND
+  if (access(SNAPVINE_DEFAULT_BAND, R_OK) == 0) return SNAPVINE_DEFAULT_BAND;
+#endif
+  return "";
 }

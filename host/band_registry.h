@@ -52,4 +52,8 @@ bool ResolveLibraryPath(const std::string& path, bool absolute_only, std::string
 // Whether a registered band is served by the library at `resolved`.
 bool IsLibraryRegistered(const std::string& resolved);
 
+// The band library built with the host (an absolute path), when it is
+// there; "" otherwise.
+std::string DefaultBandLibrary();
+
 #endif  // SNAPVINE_HOST_BAND_REGISTRY_H_

@@ -80,7 +80,9 @@ bool Host::Start(const HostOptions& options) {
       return false;
     }
   }
-  return OpenWindow("");
+  // The window stays open when its home page cannot be shown.
+  OpenWindow("");
+  return !windows_.empty();
 }
 
 CommandOutcome Host::Print(bool ok, const std::string& text) {
@@ -135,6 +137,18 @@ CommandOutcome Host::Await() {
   }
 }
 
+bool Host::ConditionHolds(const std::string& condition) {
+  Words words;
+  std::string error;
+  WaitTest test;
+  if (!SplitCommandWords(condition, &words, &error) || !conditions_.Make(words, &test, &error)) {
+    return false;
+  }
+  return OnWindow([test](BrowserWindow& window, Reply reply) {
+           reply->Finish(test(window), "");
+         }) == CommandOutcome::kDone;
+}
+
 void Host::EndOfInput() {
   for (;;) {
     dialogs_.DismissWaiting();
@@ -174,21 +188,19 @@ BrowserWindow* Host::CurrentWindow() {
   return current_;
 }
 
-bool Host::OpenWindow(const std::string& url) {
+CommandOutcome Host::OpenWindow(const std::string& url) {
   std::vector<std::string> report;
   std::unique_ptr<BrowserWindow> window = BrowserWindow::Open(next_window_, &libraries_, &report);
   std::string text;
   for (const std::string& line : report) text += line + "\n";
   if (window == nullptr) {
-    Print(false, text + "The window cannot be opened");
-    return false;
+    return Print(false, text + "The window cannot be opened");
   }
   ++next_window_;
   output_.Print("Window " + std::to_string(window->number()) + "\n" + text);
   current_ = window.get();
   windows_.push_back(std::move(window));
-  CommandOutcome opened = Open({"open", url});
-  return opened == CommandOutcome::kDone || opened == CommandOutcome::kDialogWaiting;
+  return Open({"open", url});
 }
 
 void Host::CloseWindow(BrowserWindow* window) {

@@ -20,6 +20,14 @@
 //   wait MS                  let MS milliseconds pass
 //   wait [MS] until COND     wait (at most MS, 60000 when not given) until
 //                            a condition holds (wait_conditions.h)
+//   watch [MS] until COND    wait so, printing the Status box whenever it
+//                            reads anew
+//   follow LINK              follow a link of the page (id, name or text)
+//   fill FIELD TEXT          set a text field of the page (id or name)
+//   check FIELD on|off       check or uncheck a check box of the page
+//   pick LIST ENTRY          select the entry of a list of the page
+//   picture                  the picture the view page shows, and the
+//                            Info box's entries
 //   toolbar                  the bands and their items with their states
 //   status                   the Status box
 //   page                     the current page's HTML
@@ -47,6 +55,7 @@
 // have their own.
 
 #include <condition_variable>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -61,6 +70,10 @@
 #include "host/pending_command.h"
 #include "host/wait_conditions.h"
 #include "platform/dialogs/dialog_service.h"
+
+namespace html {
+class Document;
+}
 
 struct HostOptions {
   // A band library to register on first run (when no registered band is
@@ -109,6 +122,10 @@ class Host {
   // run. Prints what it did.
   void Quit();
 
+  // Whether `condition` (the words after "wait until") holds in the current
+  // window now. Prints nothing.
+  bool ConditionHolds(const std::string& condition);
+
   // For whoever adds conditions of their own before commands run.
   WaitConditions& wait_conditions() { return conditions_; }
 
@@ -130,7 +147,8 @@ class Host {
   CommandOutcome OnWindow(WindowCommand command);
   BrowserWindow* CurrentWindow();
   void Wake();
-  bool OpenWindow(const std::string& url);
+  // Opens a window and its page: how opening the page went.
+  CommandOutcome OpenWindow(const std::string& url);
   void CloseWindow(BrowserWindow* window);
   void ReportUnloads(bool final_attempt);
   std::string HelpText() const;
@@ -138,6 +156,14 @@ class Host {
   // The commands.
   CommandOutcome Open(const Words& words);
   CommandOutcome Select(const Words& words);
+  CommandOutcome Follow(const Words& words);
+  CommandOutcome Fill(const Words& words);
+  CommandOutcome Check(const Words& words);
+  CommandOutcome Pick(const Words& words);
+  CommandOutcome Picture(const Words& words);
+  // Runs `change` on the current window's page; it says what it did (or
+  // why not) in its text.
+  CommandOutcome OnPage(std::function<bool(html::Document*, std::string*)> change);
   CommandOutcome Click(const Words& words);
   CommandOutcome Menu(const Words& words);
   CommandOutcome Choose(const Words& words);

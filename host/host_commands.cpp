@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "host/band_registry.h"
 #include "host/command_words.h"
 #include "host/host.h"
 #include "host/hresult_name.h"
+#include "host/page_form.h"
 #include "host/page_html.h"
 #include "host/page_selection.h"
 #include "host/registry_text.h"
@@ -91,6 +93,84 @@ std::string LocationText(BrowserWindow& window) {
   return text;
 }
 
+// Whether the window shows the browser's page for a fetch that failed
+// ("The page cannot be displayed"); `text` then says why.
+bool ShowsFetchFailure(BrowserWindow& window, std::string* text) {
+  html::Document* document = ShownDocument(window);
+  if (document == nullptr || document->Title() != "The page cannot be displayed") return false;
+  *text = document->Body() != nullptr ? document->Body()->InnerText() : document->Title();
+  while (!text->empty() && (text->back() == '\n' || text->back() == ' ')) text->pop_back();
+  return true;
+}
+
+// Finishes `reply` once the window completes a document after the
+// `completed` it had.
+template <class Reply>
+void WaitForLoad(BrowserWindow& window, Reply reply, const std::string& shown, int completed) {
+  BrowserWindow* on = &window;
+  window.WaitUntil(
+      [on, completed](WindowState& state) {
+        return state.ReadyState() == READYSTATE_COMPLETE &&
+               on->events().documents_completed() > completed;
+      },
+      kLoadTimeoutMs,
+      [on, reply, shown](bool loaded) {
+        std::string failure;
+        if (!loaded) {
+          reply->Finish(false, shown + " did not finish loading in " +
+                                   std::to_string(kLoadTimeoutMs / 1000) + " s");
+        } else if (ShowsFetchFailure(*on, &failure)) {
+          reply->Finish(false, failure);
+        } else {
+          reply->Finish(true, "Loaded " + LocationText(*on));
+        }
+      });
+}
+
+// Sends the window's browser to `url` (its home page for "") and finishes
+// `reply` once the page is loaded. A link's navigation (`link`) may be
+// answered by the page's band instead, which cancels it: that is no
+// failure, and whatever the band set off is let run first.
+template <class Reply>
+void GoAndWait(BrowserWindow& window, Reply reply, const std::string& url, const std::string& shown,
+               bool link) {
+  int completed = window.events().documents_completed();
+  HRESULT result;
+  if (url.empty()) {
+    result = window.browser()->GoHome();
+  } else {
+    VARIANT address;
+    address.vt = VT_BSTR;
+    address.bstrVal = url;
+    result = window.browser()->Navigate2(&address, nullptr, nullptr, nullptr, nullptr);
+  }
+  if (FAILED(result)) {
+    reply->Finish(false, "the browser does not go to " + shown + ": " + HresultName(result));
+    return;
+  }
+  if (window.ReadyState() != READYSTATE_LOADING) {
+    if (link && window.events().last_navigation_cancelled()) {
+      // The band may go elsewhere meanwhile (back from its own page).
+      window.PostWhenSettled([reply, shown, completed](BrowserWindow* on) {
+        if (on == nullptr) {
+          reply->Finish(false, "The window has closed");
+        } else if (on->ReadyState() == READYSTATE_LOADING ||
+                   on->events().documents_completed() > completed) {
+          WaitForLoad(*on, reply, shown, completed);
+        } else {
+          reply->Finish(true, "The page's band answered " + shown);
+        }
+      });
+      return;
+    }
+    reply->Finish(false, window.events().last_navigation_cancelled()
+                             ? "the navigation to " + shown + " was cancelled"
+                             : "nothing was loaded for " + shown);
+    return;
+  }
+  WaitForLoad(window, reply, shown, completed);
+}
+
 // Finishes `reply` once what an action posted (a menu's WM_COMMAND, a
 // band's own work) has run, nested loops it started included.
 template <class Reply>
@@ -157,6 +237,8 @@ CommandOutcome Host::Run(const Words& words) {
       {"url", &Host::Url},           {"events", &Host::Events},     {"save", &Host::Save},
       {"registry", &Host::Registry}, {"register", &Host::Register}, {"unregister", &Host::Register},
       {"window", &Host::Window},     {"windows", &Host::Windows},   {"close", &Host::Close},
+      {"follow", &Host::Follow},     {"fill", &Host::Fill},         {"check", &Host::Check},
+      {"pick", &Host::Pick},         {"picture", &Host::Picture},   {"watch", &Host::Wait},
   };
   std::string verb = AsciiLowercase(words[0]);
   if (verb == "quit" || verb == "exit") {
@@ -199,8 +281,15 @@ std::string Host::HelpText() const {
            }
            return lines;
          }() +
+         "  follow LINK              follow a link of the page (its id, name or text)\n"
+         "  fill FIELD TEXT          type TEXT into a text field of the page (its id or name)\n"
+         "  check FIELD on|off       check or uncheck a check box of the page\n"
+         "  pick LIST ENTRY          select an entry of a list of the page (its text, or #N)\n"
+         "  watch [MS] until COND    wait likewise, printing the Status box whenever it changes\n"
          "  toolbar                  the bands and their items, with their state\n"
          "  status                   the Status box\n"
+         "  picture                  the picture the view page shows: file, gallery, label,\n"
+         "                           and the Info box's entries\n"
          "  page                     the HTML of the current page\n"
          "  url                      the address and title of the current page\n"
          "  events                   the window's browser events since the last \"events\"\n"
@@ -222,42 +311,80 @@ CommandOutcome Host::Open(const Words& words) {
   // No address: the home page, as a new window opens.
   std::string url = words.size() == 2 ? words[1] : "";
   return OnWindow([url](BrowserWindow& window, Reply reply) {
-    int completed = window.events().documents_completed();
-    HRESULT result;
-    if (url.empty()) {
-      result = window.browser()->GoHome();
-    } else {
-      VARIANT address;
-      address.vt = VT_BSTR;
-      address.bstrVal = url;
-      result = window.browser()->Navigate2(&address, nullptr, nullptr, nullptr, nullptr);
-    }
-    std::string shown = url.empty() ? "the home page" : url;
-    if (FAILED(result)) {
-      reply->Finish(false, "the browser does not go to " + shown + ": " + HresultName(result));
+    GoAndWait(window, reply, url, url.empty() ? "the home page" : url, false);
+  });
+}
+
+CommandOutcome Host::Follow(const Words& words) {
+  if (words.size() < 2) return Print(false, "follow LINK (its id, name or text)");
+  std::string link = JoinWords(words, 1);
+  return OnWindow([link](BrowserWindow& window, Reply reply) {
+    html::Document* document = ShownDocument(window);
+    std::string address;
+    std::string error = "no page is shown";
+    if (document == nullptr || !LinkAddress(document, link, &address, &error)) {
+      reply->Finish(false, error);
       return;
     }
-    if (window.ReadyState() != READYSTATE_LOADING) {
-      reply->Finish(false, window.events().last_navigation_cancelled()
-                               ? "the navigation to " + shown + " was cancelled"
-                               : "nothing was loaded for " + shown);
+    GoAndWait(window, reply, address, address, true);
+  });
+}
+
+CommandOutcome Host::Fill(const Words& words) {
+  if (words.size() < 3) return Print(false, "fill FIELD TEXT");
+  std::string field = words[1];
+  std::string text = JoinWords(words, 2);
+  return OnPage([field, text](html::Document* document, std::string* said) {
+    *said = "Filled " + QuoteWord(field) + " with " + QuoteWord(text);
+    return FillField(document, field, text, said);
+  });
+}
+
+CommandOutcome Host::Check(const Words& words) {
+  bool on = words.size() == 3 && EqualsIgnoringAsciiCase(words[2], "on");
+  if (words.size() != 3 || (!on && !EqualsIgnoringAsciiCase(words[2], "off"))) {
+    return Print(false, "check FIELD on, or check FIELD off");
+  }
+  std::string field = words[1];
+  return OnPage([field, on](html::Document* document, std::string* said) {
+    *said = std::string(on ? "Checked " : "Unchecked ") + QuoteWord(field);
+    return CheckField(document, field, on, said);
+  });
+}
+
+CommandOutcome Host::Pick(const Words& words) {
+  if (words.size() < 3) return Print(false, "pick LIST ENTRY");
+  std::string list = words[1];
+  std::string entry = JoinWords(words, 2);
+  return OnPage([list, entry](html::Document* document, std::string* said) {
+    *said = "Picked " + QuoteWord(entry) + " in " + QuoteWord(list);
+    return PickOption(document, list, entry, said);
+  });
+}
+
+CommandOutcome Host::OnPage(std::function<bool(html::Document*, std::string*)> change) {
+  return OnWindow([change](BrowserWindow& window, Reply reply) {
+    html::Document* document = ShownDocument(window);
+    std::string said = "no page is shown";
+    bool ok = document != nullptr && change(document, &said);
+    reply->Finish(ok, said);
+  });
+}
+
+CommandOutcome Host::Picture(const Words& words) {
+  return OnWindow([](BrowserWindow& window, Reply reply) {
+    html::Document* document = ShownDocument(window);
+    std::string text;
+    if (document == nullptr || !DescribeShownPicture(*document, &text)) {
+      reply->Finish(false, "the page shows no picture of a gallery");
       return;
     }
-    BrowserWindow* on = &window;
-    window.WaitUntil(
-        [on, completed](WindowState& state) {
-          return state.ReadyState() == READYSTATE_COMPLETE &&
-                 on->events().documents_completed() > completed;
-        },
-        kLoadTimeoutMs,
-        [on, reply, shown](bool loaded) {
-          if (!loaded) {
-            reply->Finish(false, shown + " did not finish loading in " +
-                                     std::to_string(kLoadTimeoutMs / 1000) + " s");
-          } else {
-            reply->Finish(true, "Loaded " + LocationText(*on));
-          }
-        });
+    std::vector<ToolbarItem> items = window.Items();
+    std::string ignored;
+    if (const ToolbarItem* info = FindToolbarItem(items, "combo", &ignored)) {
+      for (const std::string& entry : info->entries) text += "\n  " + entry;
+    }
+    reply->Finish(true, text);
   });
 }
 
@@ -454,7 +581,7 @@ CommandOutcome Host::Wait(const Words& words) {
   DWORD timeout = kWaitTimeoutMs;
   size_t until = 1;
   if (words.size() >= 2 && ParseCount(words[1], &timeout)) until = 2;
-  if (words.size() == 2 && until == 2) {
+  if (words.size() == 2 && until == 2 && AsciiLowercase(words[0]) == "wait") {
     // A plain pause; with no window it passes on this thread.
     if (CurrentWindow() == nullptr) {
       std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
@@ -465,12 +592,26 @@ CommandOutcome Host::Wait(const Words& words) {
     });
   }
   if (words.size() <= until || !EqualsIgnoringAsciiCase(words[until], "until")) {
-    return Print(false, "wait MS, or wait [MS] until CONDITION");
+    return Print(false, "wait MS, or wait [MS] until CONDITION (watch [MS] until CONDITION)");
   }
   Words condition(words.begin() + static_cast<std::ptrdiff_t>(until) + 1, words.end());
   WaitTest test;
   std::string error;
   if (!conditions_.Make(condition, &test, &error)) return Print(false, error);
+  if (AsciiLowercase(words[0]) == "watch") {
+    // The Status box is printed whenever it reads anew while the wait lasts.
+    auto last = std::make_shared<std::optional<std::string>>();
+    HostOutput* output = &output_;
+    test = [test, last, output](WindowState& window) {
+      std::vector<ToolbarItem> items = window.Items();
+      const ToolbarItem* status = FindStatusBox(items);
+      if (status != nullptr && *last != status->text) {
+        *last = status->text;
+        output->Print("Status: \"" + status->text + "\"");
+      }
+      return test(window);
+    };
+  }
   std::string shown = JoinWords(condition, 0);
   return OnWindow([test, timeout, shown](BrowserWindow& window, Reply reply) {
     window.WaitUntil(test, timeout, [reply, timeout, shown](bool held) {
@@ -606,8 +747,7 @@ CommandOutcome Host::Register(const Words& words) {
 
 CommandOutcome Host::Window(const Words& words) {
   if (words.size() >= 2 && EqualsIgnoringAsciiCase(words[1], "new") && words.size() <= 3) {
-    return OpenWindow(words.size() == 3 ? words[2] : "") ? CommandOutcome::kDone
-                                                         : CommandOutcome::kFailed;
+    return OpenWindow(words.size() == 3 ? words[2] : "");
   }
   DWORD number = 0;
   if (words.size() == 2 && ParseCount(words[1], &number)) {

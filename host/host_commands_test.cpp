@@ -325,3 +325,41 @@ TEST_F(CommandsTest, UnknownCommandsAndBadWordsAreRefusedWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandsTest, APagesFieldsAreFilledAndItsLinksFollowed) {
+  server_.Serve("form.html",
+                HttpResponse::Ok("<title>Form</title><input id=\"name\" value=\"old\">"
+                                 "<input type=\"checkbox\" name=\"keep\">"
+                                 "<select id=\"kind\"><option>Gull</option><option selected>Tern"
+                                 "</option></select><a id=\"on\" href=\"article.html\">Onward</a>"));
+  Run("open " + server_.Url("form.html"));
+  EXPECT_EQ(Run("fill name \"New name\""), CommandOutcome::kDone);
+  EXPECT_EQ(Run("check keep on"), CommandOutcome::kDone);
+  EXPECT_EQ(Run("pick kind gull"), CommandOutcome::kDone);
+  struct Case {
+    const char* line;
+    const char* error;
+  } refused[] = {
+      {"fill keep x", "the element keep is no text field"},
+      {"check name on", "the element name is no check box"},
+      {"check keep maybe", "check FIELD on, or check FIELD off"},
+      {"pick kind Heron", "the list kind has no entry Heron; its entries:\n  Gull\n  Tern"},
+      {"fill nothing x", "the page has no element nothing"},
+      {"follow Nowhere", "the page has no link Nowhere"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_TRUE(Holds(Output(c.line), "Error: " + std::string(c.error))) << c.line;
+  }
+  EXPECT_TRUE(Holds(Output("follow onward"), "Loaded " + server_.Url("article.html")));
+}
+
+TEST_F(CommandsTest, APageTheBrowserCannotShowIsAFailedOpen) {
+  // Nothing listens on port 1 of the loopback address.
+  EXPECT_EQ(Run("open http://127.0.0.1:1/gone.html"), CommandOutcome::kFailed);
+  EXPECT_TRUE(Holds(Printed(), "Error: http://127.0.0.1:1/gone.html cannot be displayed: "));
+  EXPECT_TRUE(Holds(Output("url"), "The page cannot be displayed"));
+}
+
+}  // namespace

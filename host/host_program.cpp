@@ -4,19 +4,24 @@
 
 #include <memory>
 
+#include "host/band_registry.h"
 #include "host/command_words.h"
+#include "host/download_program.h"
+#include "host/product_conditions.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: snapvine [--band LIBRARY] [--home URL] [--gallery-folder DIR]\n"
     "                [--script FILE | -c 'COMMAND; COMMAND']\n"
+    "       snapvine download [--band LIBRARY] [--gallery-folder DIR] [options] URL\n"
     "  --band LIBRARY        the band library to register on first run\n"
     "  --home URL            the browser's home page, where windows open\n"
     "  --gallery-folder DIR  the product's gallery folder\n"
     "  --script FILE         run the commands of FILE, one a line\n"
     "  -c COMMANDS           run COMMANDS, separated by ';'\n"
     "Without --script or -c the commands are read from the terminal (\"help\" lists them).\n"
+    "snapvine download runs one download and ends (snapvine download --help).\n"
     "Settings live in $SNAPVINE_REGISTRY_DIR, else $XDG_CONFIG_HOME/snapvine.\n";
 
 // The lines of commands to run, whatever their source.
@@ -109,6 +114,9 @@ bool ParseHostArguments(int argc, const char* const* argv, HostProgramOptions* o
 }
 
 int RunHostProgram(int argc, const char* const* argv, FILE* in, bool in_is_terminal, FILE* out) {
+  if (argc > 1 && std::string(argv[1]) == "download") {
+    return RunDownloadProgram(argc - 1, argv + 1, out);
+  }
   HostProgramOptions options;
   std::string error;
   if (!ParseHostArguments(argc, argv, &options, &error)) {
@@ -118,11 +126,7 @@ int RunHostProgram(int argc, const char* const* argv, FILE* in, bool in_is_termi
     fflush(to);
     return help ? 0 : 2;
   }
-#ifdef SNAPVINE_DEFAULT_BAND
-  if (options.host.band_library.empty() && access(SNAPVINE_DEFAULT_BAND, R_OK) == 0) {
-    options.host.band_library = SNAPVINE_DEFAULT_BAND;
-  }
-#endif
+  if (options.host.band_library.empty()) options.host.band_library = DefaultBandLibrary();
   FILE* script = nullptr;
   std::unique_ptr<CommandSource> source;
   if (!options.script.empty()) {
@@ -143,6 +147,7 @@ int RunHostProgram(int argc, const char* const* argv, FILE* in, bool in_is_termi
   int status = 0;
   {
     Host host(out);
+    RegisterProductConditions(&host.wait_conditions());
     if (!host.Start(options.host)) {
       status = 1;
     } else {

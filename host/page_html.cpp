@@ -47,3 +47,46 @@ bool SavePage(const html::Document& document, const std::string& path, std::stri
   }
   return true;
 }
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The path of a file: address, its escapes decoded.
+std::string FilePath(const std::string& url) {
+  std::string path;
+  for (size_t i = 7; i < url.size(); ++i) {
+    int high = i + 2 < url.size() ? HexDigit(url[i + 1]) : -1;
+    int low = i + 2 < url.size() ? HexDigit(url[i + 2]) : -1;
+    if (url[i] == '%' && high >= 0 && low >= 0) {
+      path += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      path += url[i];
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+bool DescribeShownPicture(const html::Document& document, std::string* text) {
+  const html::Node* picture = nullptr;
+  for (const html::Node* image : document.Images()) {
+    const std::string* name = image->GetAttribute("name");
+    if (picture == nullptr && name != nullptr && *name == "PICTURE") picture = image;
+  }
+  if (picture == nullptr || picture->Src().rfind("file://", 0) != 0) return false;
+  std::string path = FilePath(picture->Src());
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+  const html::Node* label = document.GetElementById("LABEL");
+  *text = "Picture " + path + "\n  gallery " + folder +
+          "\n  label \"" + (label != nullptr ? label->InnerText() : "") + "\"";
+  return true;
+}

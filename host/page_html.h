@@ -26,4 +26,9 @@ std::string PageHtmlForBrowser(const html::Document& document);
 // False, with the reason in `error`, when it cannot be written.
 bool SavePage(const html::Document& document, const std::string& path, std::string* error);
 
+// The picture a view page shows (its img named "PICTURE" with a file:
+// address, and the element "LABEL" below it), as lines: the file, its
+// gallery's folder and the label. False when the page shows none.
+bool DescribeShownPicture(const html::Document& document, std::string* text);
+
 #endif  // SNAPVINE_HOST_PAGE_HTML_H_

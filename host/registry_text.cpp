@@ -175,33 +175,47 @@ bool ParseRegistryPath(const std::string& text, HKEY* root, std::string* root_na
   return false;
 }
 
-bool ReadRegistryString(HKEY root, const std::string& path, const std::string& name,
-                        std::string* text) {
+bool ReadRegistryValue(HKEY root, const std::string& path, const std::string& name, DWORD* type,
+                       std::string* bytes) {
   OpenKey key(root, path);
   if (key.get() == nullptr) return false;
   for (const Value& value : ReadValues(key.get())) {
     if (!EqualsIgnoringAsciiCase(value.name, name)) continue;
-    if (value.type != REG_SZ && value.type != REG_EXPAND_SZ) return false;
-    std::string bytes = value.bytes;
-    size_t nul = bytes.find('\0');
-    *text = nul == std::string::npos ? bytes : bytes.substr(0, nul);
+    *type = value.type;
+    *bytes = value.bytes;
     return true;
   }
   return false;
 }
 
-bool WriteRegistryString(HKEY root, const std::string& path, const std::string& name,
-                         const std::string& text) {
+bool ReadRegistryString(HKEY root, const std::string& path, const std::string& name,
+                        std::string* text) {
+  DWORD type = REG_NONE;
+  std::string bytes;
+  if (!ReadRegistryValue(root, path, name, &type, &bytes)) return false;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
+  size_t nul = bytes.find('\0');
+  *text = nul == std::string::npos ? bytes : bytes.substr(0, nul);
+  return true;
+}
+
+bool WriteRegistryValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
+                        const std::string& bytes) {
   HKEY key = nullptr;
   if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
                       &key, nullptr) != ERROR_SUCCESS) {
     return false;
   }
-  LONG result =
-      RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                     static_cast<DWORD>(text.size() + 1));
+  LONG result = RegSetValueExA(key, name.c_str(), 0, type,
+                               reinterpret_cast<const BYTE*>(bytes.data()),
+                               static_cast<DWORD>(bytes.size()));
   RegCloseKey(key);
   return result == ERROR_SUCCESS;
+}
+
+bool WriteRegistryString(HKEY root, const std::string& path, const std::string& name,
+                         const std::string& text) {
+  return WriteRegistryValue(root, path, name, REG_SZ, text + '\0');
 }
 
 std::vector<std::string> RegistryValueNames(HKEY root, const std::string& path) {

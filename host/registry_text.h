@@ -18,6 +18,13 @@
 bool ParseRegistryPath(const std::string& text, HKEY* root, std::string* root_name,
                        std::string* path);
 
+// A value's type and bytes, exactly as stored; false when it is missing.
+bool ReadRegistryValue(HKEY root, const std::string& path, const std::string& name, DWORD* type,
+                       std::string* bytes);
+// Writes a value of `type` with exactly `bytes`, creating the keys; false on
+// failure.
+bool WriteRegistryValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
+                        const std::string& bytes);
 // A REG_SZ or REG_EXPAND_SZ value without its terminating NUL; false when
 // the value is missing or of another type.
 bool ReadRegistryString(HKEY root, const std::string& path, const std::string& name,

@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -26,48 +25,26 @@
 #include "platform/inet/inet_errors.h"
 #include "platform/win/message_pump.h"
 #include "support/xml_helpers.h"
+#include "tools/crawl_flags.h"
 #include "tools/page_browser.h"
 
 namespace {
 
-constexpr const char kUsage[] =
+constexpr const char kUsageHead[] =
     "usage: snapvine-crawl [options] URL [URL ...]\n"
     "Downloads the pictures found from the URLs into the gallery named after the\n"
     "first one, inside a gallery folder.\n"
     "  --gallery-folder DIR the gallery folder (default: a fresh folder, printed)\n"
     "  --out DIR            the same as --gallery-folder\n"
     "  --from-page          the one URL is a page to download from, as from the\n"
-    "                       page shown in the browser: its links are the start links\n"
-    "  --depth N            link distance of the start links (default 1000)\n"
-    "  --same-server        only pages on the start page's host\n"
-    "  --types \"EXT ...\"    wanted file types (default: jpg gif png bmp)\n"
-    "  --disabled \"EXT ...\" refused file types (default: none)\n"
-    "  --min-size BYTES     smaller files are not kept (default 0: no limit)\n"
-    "  --max-size BYTES     larger files are not kept (default 0: no limit)\n"
-    "  --min-width PX       narrower pictures are not kept\n"
-    "  --min-height PX      lower pictures are not kept\n"
-    "  --require RE         a URL must match one such pattern (repeatable)\n"
-    "  --ignore RE          a URL must match no such pattern (repeatable)\n"
-    "  --priority RE        pages whose text matches are followed first (repeatable)\n"
-    "  --total N            downloads at a time (default 8)\n"
-    "  --per-server N       downloads per host at a time (default 2)\n"
-    "  --buffer N           links kept waiting (default 1000)\n"
-    "  --timeout MS         time-out of one request (default 10000)\n"
+    "                       page shown in the browser: its links are the start links\n";
+constexpr const char kUsageTail[] =
     "  --slots N            process-wide download slots (default 8, 0: up to 100)\n"
     "  --quiet              print only the summary\n";
 
-constexpr int kMostSlots = 100;
+std::string Usage() { return std::string(kUsageHead) + kCrawlFlagsUsage + kUsageTail; }
 
-bool ParseInt(const char* text, int* value) {
-  char* end = nullptr;
-  errno = 0;
-  long parsed = strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || parsed < -2147483647L || parsed > 2147483647L) {
-    return false;
-  }
-  *value = static_cast<int>(parsed);
-  return true;
-}
+constexpr int kMostSlots = 100;
 
 // The transport's errors by the names of their constants.
 #define SNAPVINE_NAMED(error) \
@@ -244,31 +221,20 @@ std::string DownloadFailureText(DWORD http_status, DWORD transport_error) {
 bool ParseCrawlArguments(int argc, const char* const* argv, CrawlProgramOptions* options,
                          std::string* error) {
   options->crawl.FileTypes.Parse("jpg gif png bmp");
-  CCrawlOptions& crawl = options->crawl;
-  struct IntOption {
-    const char* name;
-    int* value;
-  } int_options[] = {
-      {"--depth", &crawl.MaxDepth},
-      {"--min-size", &crawl.MinFileSize},
-      {"--max-size", &crawl.MaxFileSize},
-      {"--min-width", &crawl.MinPictureWidth},
-      {"--min-height", &crawl.MinPictureHeight},
-      {"--total", &crawl.ConnectionsTotal},
-      {"--per-server", &crawl.ConnectionsPerServer},
-      {"--buffer", &crawl.BufferSize},
-      {"--timeout", &crawl.ReceiveTimeoutMs},
-      {"--slots", &options->process_slots},
-  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      *error = kUsage;
+      *error = Usage();
       return false;
     }
-    if (arg == "--same-server") {
-      crawl.SameServer = true;
-      continue;
+    switch (TakeCrawlFlag(argc, argv, &i, &options->crawl, error)) {
+      case CrawlFlagResult::kTaken:
+        continue;
+      case CrawlFlagResult::kBad:
+        *error += "\n";
+        return false;
+      case CrawlFlagResult::kNotACrawlFlag:
+        break;
     }
     if (arg == "--quiet") {
       options->quiet = true;
@@ -282,40 +248,26 @@ bool ParseCrawlArguments(int argc, const char* const* argv, CrawlProgramOptions*
       options->urls.push_back(arg);
       continue;
     }
+    std::string* text = nullptr;
+    if (arg == "--gallery-folder" || arg == "--out") text = &options->gallery_folder;
+    if (text == nullptr && arg != "--slots") {
+      *error = "unknown option " + arg + "\n" + Usage();
+      return false;
+    }
     if (i + 1 >= argc) {
-      *error = arg + " needs a value\n" + kUsage;
+      *error = arg + " needs a value\n" + Usage();
       return false;
     }
     const char* value = argv[++i];
-    bool known = false;
-    for (const IntOption& option : int_options) {
-      if (arg != option.name) continue;
-      known = true;
-      if (!ParseInt(value, option.value)) {
-        *error = arg + " needs a number, not \"" + value + "\"\n";
-        return false;
-      }
-    }
-    if (known) continue;
-    if (arg == "--gallery-folder" || arg == "--out") {
-      options->gallery_folder = value;
-    } else if (arg == "--types") {
-      crawl.FileTypes.Parse(value);
-    } else if (arg == "--disabled") {
-      crawl.DisabledFileTypes.Parse(value);
-    } else if (arg == "--require") {
-      crawl.RequiredPatterns.push_back(value);
-    } else if (arg == "--ignore") {
-      crawl.IgnorePatterns.push_back(value);
-    } else if (arg == "--priority") {
-      crawl.PriorityPatterns.push_back(value);
-    } else {
-      *error = "unknown option " + arg + "\n" + kUsage;
+    if (text != nullptr) {
+      *text = value;
+    } else if (!ParseFlagNumber(value, &options->process_slots)) {
+      *error = arg + " needs a number, not \"" + value + "\"\n";
       return false;
     }
   }
   if (options->urls.empty()) {
-    *error = std::string("no URL given\n") + kUsage;
+    *error = std::string("no URL given\n") + Usage();
     return false;
   }
   if (options->from_page && options->urls.size() != 1) {
