@@ -315,7 +315,10 @@ void BrowserWindow::PostWhenSettled(Task then) {
 
 void BrowserWindow::Close() {
   if (thread_.get_id() == std::this_thread::get_id()) return;  // never from its own thread
-  Post([](BrowserWindow* window) {
+  // A window closes from its own loop, never from a loop nested in the
+  // bands' code (a picture shown, a download stopped): what waits there
+  // still runs on the objects that the close takes down.
+  PostWhenSettled([](BrowserWindow* window) {
     if (window == nullptr) return;
     window->closing_ = true;
     // OnQuit reaches the bands, then the log, which takes the bands down.

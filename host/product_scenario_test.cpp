@@ -222,7 +222,7 @@ TEST_F(ProductScenarioTest, ThreadedTwoWindowsRunTheProductSideBySide) {
 // Off for now: when the browser quits while the band's slideshow runs (as
 // it does during a download), the band's slideshow timer still fires after
 // the band controller is gone (a use after free under AddressSanitizer).
-TEST_F(ProductScenarioTest, DISABLED_ThreadedQuitDuringADownloadStopsItAndUnloadsTheLibrary) {
+TEST_F(ProductScenarioTest, ThreadedQuitDuringADownloadStopsItAndUnloadsTheLibrary) {
   server_.Serve("slow/index.html", Page("<img src='a.gif'> <img src='never.gif'>"));
   server_.Serve("slow/a.gif", HttpResponse::Ok(MakeGif(10, 10), "image/gif"));
   HttpResponse never = HttpResponse::Ok(MakeGif(10, 10), "image/gif");
