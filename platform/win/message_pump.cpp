@@ -18,11 +18,15 @@ class KeptQuit {
 
   bool seen() const { return seen_; }
 
-  // Dispatches every waiting message until the queue is empty or WM_QUIT
-  // comes; nothing once the quit was seen.
-  void Pump() {
+  // Dispatches waiting messages until the queue is empty, WM_QUIT comes or
+  // `limit` messages were dispatched (0: no limit); nothing once the quit
+  // was seen. The waits pass a limit, so that their condition is looked at
+  // again even while other threads keep posting.
+  void Pump(int limit = 0) {
     MSG message;
-    while (!seen_ && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    for (int dispatched = 0; !seen_ && (limit == 0 || dispatched < limit) &&
+                             PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+         ++dispatched) {
       if (message.message == WM_QUIT) {
         seen_ = true;
         code_ = static_cast<int>(message.wParam);
@@ -37,6 +41,9 @@ class KeptQuit {
   bool seen_ = false;
   int code_ = 0;
 };
+
+// How many messages a wait dispatches before it looks at its condition again.
+constexpr int kMessagesPerCheck = 256;
 
 }  // namespace
 
@@ -66,7 +73,12 @@ DWORD WaitDispatchingMessages(DWORD count, const HANDLE* objects, DWORD timeout_
       result = MsgWaitForMultipleObjects(count, objects, FALSE, left, QS_ALLINPUT);
     }
     if (result == WAIT_OBJECT_0 + count && !quit.seen()) {
-      quit.Pump();
+      quit.Pump(kMessagesPerCheck);
+      // Time is up: messages that keep coming do not hold the wait, only
+      // an object signalled by now still wins over the time-out.
+      if (left == 0) {
+        return count == 0 ? WAIT_TIMEOUT : clock.Wait(count, objects, 0, []() { return false; });
+      }
       continue;
     }
     if (result == WAIT_TIMEOUT && left != 0 && timeout_ms != INFINITE) continue;
@@ -78,7 +90,7 @@ bool PollDispatchingMessages(const std::function<bool()>& done, int attempts, DW
   KeptQuit quit;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (done()) return true;
-    quit.Pump();
+    quit.Pump(kMessagesPerCheck);
     CurrentClock().Sleep(interval_ms);
   }
   return false;
@@ -91,7 +103,7 @@ void WaitWhileDispatching(const std::function<bool()>& busy, DWORD slice_ms) {
       CurrentClock().Sleep(slice_ms);
     } else if (MsgWaitForMultipleObjects(0, nullptr, FALSE, slice_ms, QS_ALLINPUT) ==
                WAIT_OBJECT_0) {
-      quit.Pump();
+      quit.Pump(kMessagesPerCheck);
     }
   }
 }

@@ -9,6 +9,9 @@
 // dispatching, lets its own wait end by its own rule, and posts the quit
 // again (same exit code) before it returns, so that the outer loop sees it.
 //
+// While other threads (or handlers) keep posting, a wait dispatches at most
+// a few hundred messages before it looks at its condition or time-out again.
+//
 // Time (time-outs, sleeps) is CurrentClock()'s (clock.h). Call on the thread
 // whose messages are to be dispatched.
 

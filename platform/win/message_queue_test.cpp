@@ -20,6 +20,11 @@ namespace {
 constexpr UINT kNote = WM_APP + 1;
 constexpr UINT kNested = WM_APP + 2;
 constexpr UINT kBounce = WM_APP + 3;
+constexpr UINT kRepost = WM_APP + 4;
+
+// kRepost messages handled; each one posts the next, so the queue is never
+// empty while it runs.
+std::atomic<int> g_reposts{0};
 
 // Window messages kNote and kNested seen by NoteProc, on any thread.
 std::mutex g_notes_lock;
@@ -38,6 +43,11 @@ LRESULT NoteProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   }
   if (message == kBounce) {
     return SendMessageA(reinterpret_cast<HWND>(lparam), kNote, wparam, 0);
+  }
+  if (message == kRepost) {
+    ++g_reposts;
+    PostMessageA(window, kRepost, 0, 0);
+    return 0;
   }
   if (message == WM_USER) return static_cast<LRESULT>(GetCurrentThreadId());
   return DefWindowProcA(window, message, wparam, lparam);
@@ -117,6 +127,22 @@ TEST_F(MessageLoopTest, WaitsKeepTheQuitForTheOuterLoop) {
   WaitWhileDispatching([&rounds]() { return ++rounds < 5; });
   EXPECT_EQ(3, RunLoop());
   EXPECT_EQ((std::vector<WPARAM>{3}), TakeNotes());
+}
+
+TEST_F(MessageLoopTest, WaitsLookAtTheirConditionWhileMessagesKeepComing) {
+  // A handler that always posts another keeps the queue full: each wait
+  // still ends once its own rule says so.
+  PostMessageA(window_, kRepost, 0, 0);
+  g_reposts = 0;
+  EXPECT_TRUE(PollDispatchingMessages([]() { return g_reposts > 2000; }, 1000000, 0));
+  g_reposts = 0;
+  WaitWhileDispatching([]() { return g_reposts < 2000; });
+  EXPECT_GE(g_reposts.load(), 2000);
+  HANDLE event = CreateEvent(true, false);
+  g_reposts = 0;
+  EXPECT_EQ(WAIT_TIMEOUT, WaitDispatchingMessages(1, &event, 50));
+  EXPECT_GT(g_reposts.load(), 0);
+  CloseHandle(event);
 }
 
 TEST_F(MessageLoopTest, PostedMessagesComeInOrderAfterSentOnes) {
