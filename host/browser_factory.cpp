@@ -5,25 +5,8 @@
 
 namespace {
 
-class BrowserFactory final : public IClassFactory {
+class BrowserFactory final : public SingleInterfaceObject<IClassFactory, IID_IClassFactory> {
  public:
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return refs_.Add(); }
-  ULONG Release() override {
-    ULONG left = refs_.Drop();
-    if (left == 0) delete this;
-    return left;
-  }
-
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
@@ -38,7 +21,6 @@ class BrowserFactory final : public IClassFactory {
 
  private:
   ~BrowserFactory() = default;
-  ComRefCount refs_;
 };
 
 }  // namespace

@@ -698,25 +698,9 @@ class FixtureBand final : public IObjectWithSite,
   int clicks_ = 0;
 };
 
-class Factory final : public IClassFactory {
+class Factory final : public SingleInterfaceObject<IClassFactory, IID_IClassFactory> {
  public:
   explicit Factory(bool second) : second_(second) {}
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return refs_.Add(); }
-  ULONG Release() override {
-    ULONG left = refs_.Drop();
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
@@ -738,7 +722,6 @@ class Factory final : public IClassFactory {
  private:
   ~Factory() = default;
   const bool second_;
-  ComRefCount refs_;
 };
 
 }  // namespace

@@ -10,26 +10,10 @@ namespace {
 
 // The frames' browsers as a container's embedded objects, fixed when the
 // enumeration is made.
-class FrameEnumerator final : public IEnumUnknown {
+class FrameEnumerator final : public SingleInterfaceObject<IEnumUnknown, IID_IEnumUnknown> {
  public:
   explicit FrameEnumerator(std::vector<ComPtr<IUnknown>> objects) : objects_(std::move(objects)) {}
 
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IEnumUnknown) {
-      *object = static_cast<IEnumUnknown*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return refs_.Add(); }
-  ULONG Release() override {
-    ULONG left = refs_.Drop();
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT Next(ULONG count, IUnknown** objects, ULONG* fetched) override {
     if (objects == nullptr || (fetched == nullptr && count != 1)) return E_POINTER;
     ULONG given = 0;
@@ -53,7 +37,6 @@ class FrameEnumerator final : public IEnumUnknown {
  private:
   ~FrameEnumerator() = default;
 
-  ComRefCount refs_;
   std::vector<ComPtr<IUnknown>> objects_;
   size_t next_ = 0;
 };

@@ -139,6 +139,39 @@ class ComPtr {
   T* object_ = nullptr;
 };
 
+
+// The base of a heap object that answers one interface besides IUnknown:
+// QueryInterface for those two, a reference count starting at 1 for the
+// creator, and deletion at the last Release. `kInterfaceId` names
+// `Interface`.
+template <class Interface, const IID& kInterfaceId>
+class SingleInterfaceObject : public Interface {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (iid == IID_IUnknown || iid == kInterfaceId) {
+      *object = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return refs_.Add(); }
+  ULONG Release() override {
+    ULONG left = refs_.Drop();
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  SingleInterfaceObject() = default;
+  virtual ~SingleInterfaceObject() = default;
+
+ private:
+  ComRefCount refs_;
+};
+
 // Apartments: a count per thread. The first CoInitializeEx of a thread gives
 // S_OK, later ones S_FALSE; each success is paired with CoUninitialize.
 constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;

@@ -2,26 +2,9 @@
 
 namespace {
 
-class UrlMoniker final : public IMoniker {
+class UrlMoniker final : public SingleInterfaceObject<IMoniker, IID_IMoniker> {
  public:
   explicit UrlMoniker(std::string url) : url_(std::move(url)) {}
-
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid != IID_IUnknown && iid != IID_IMoniker) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<IMoniker*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return references_.Add(); }
-  ULONG Release() override {
-    ULONG left = references_.Drop();
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT GetDisplayName(void* bind_context, IMoniker* left, std::string* name) override {
     if (name == nullptr) return E_POINTER;
@@ -34,7 +17,6 @@ class UrlMoniker final : public IMoniker {
   ~UrlMoniker() = default;
 
   const std::string url_;
-  ComRefCount references_;
 };
 
 }  // namespace
