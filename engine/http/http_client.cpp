@@ -436,11 +436,12 @@ bool ReadAvailable(CWebRequest* request, DWORD available, std::string* batch, DW
 // reader is to stop. Sets `*pause_ms` to how long it may wait for more. The
 // append (a file write, for a large body) runs without the request's lock,
 // so the status callback and the crawl thread need not wait for the file
-// system; meanwhile the request is marked as writing and keeps its page
-// data (see LockOutsideWrite).
+// system; meanwhile the request is marked as writing, and the crawl thread
+// neither takes, replaces nor releases its page data (see LockOutsideWrite):
+// one thread uses the page data at a time.
 bool ReadResponseData(DWORD id, DWORD available, bool* gone, DWORD* pause_ms) {
   std::string batch;
-  CPageData* target = nullptr;  // with a reference of this reader's
+  CPageData* target = nullptr;  // the page data appended to without the lock
   bool go_on = true;
   DWORD last = 0;
   {
@@ -456,21 +457,18 @@ bool ReadResponseData(DWORD id, DWORD available, bool* gone, DWORD* pause_ms) {
       if (!go_on) return false;
     } else {
       target = request->page_data;
-      target->AddRef();
       request->size_before_write = target->GetSize();
       request->writing = true;
     }
   }
+  // The request and its page data stay while it is marked as writing.
   const bool written =
       target == nullptr || target->Append(batch.data(), static_cast<LONG>(batch.size()));
   CRequestLock lock(id);
   CWebRequest* request = lock.get();
-  if (target != nullptr) {
-    target->Release();
-    if (request != nullptr) {
-      request->writing = false;
-      request->write_done->Signal();
-    }
+  if (target != nullptr && request != nullptr) {
+    request->writing = false;
+    request->write_done->Signal();
   }
   if (request == nullptr) {
     *gone = true;
@@ -597,15 +595,17 @@ DWORD ReadResponse(DWORD id, const std::shared_ptr<CWakeSignal>& wake, bool* spi
 }
 
 // The request's lock, taken once its reader is not appending to the page
-// data if the request is complete or forced: its page data is then handed
-// out, and nothing may write to it any more.
-CRequestLock LockOutsideWrite(DWORD id) {
+// data: with `always` whenever it appends (the page data is to be replaced
+// or released), else only when the request is complete or forced (its page
+// data is then handed out).
+CRequestLock LockOutsideWrite(DWORD id, bool always) {
   for (;;) {
     std::shared_ptr<CWakeSignal> done;
     {
       CRequestLock lock(id);
       CWebRequest* request = lock.get();
-      if (request == nullptr || !request->writing || !(request->complete || request->forced)) {
+      if (request == nullptr || !request->writing ||
+          !(always || request->complete || request->forced)) {
         return lock;
       }
       done = request->write_done;
@@ -622,7 +622,7 @@ LONG BytesReceived(const CWebRequest* request) {
 
 void CloseHttpRequest(CWebRequest* request) {
   if (request == nullptr) return;
-  CRequestLock lock(request->context_id);
+  CRequestLock lock = LockOutsideWrite(request->context_id, true);
   if (!lock) return;
   const char* outcome = request->phase == kPhaseForcedTimeout ? "-->Timed out   : %s/%s"
                         : request->complete                   ? "-->Completed   : %s/%s"
@@ -795,7 +795,7 @@ DWORD SendHttpRequest(CWebConnection* connection, const char* path, DWORD receiv
 }
 
 void ForceRequestFinish(DWORD context_id, bool forced) {
-  CRequestLock lock(context_id);
+  CRequestLock lock = LockOutsideWrite(context_id, forced);
   CWebRequest* request = lock.get();
   if (request == nullptr || request->handle == nullptr) return;
   if (forced && !request->forced && !request->complete && IsRedirect(request->status_code)) {
@@ -833,7 +833,7 @@ RequestResult GetRequestResult(CWebConnection* connection) {
   if (connection == nullptr || connection->request == nullptr) return result;
   // A request that failed while its reader was appending hands out its
   // content once the append is over.
-  CRequestLock lock = LockOutsideWrite(connection->request->context_id);
+  CRequestLock lock = LockOutsideWrite(connection->request->context_id, false);
   if (!lock) return result;
   const CWebRequest* request = lock.get();
   result.error = ErrorOf(request);

@@ -75,11 +75,11 @@ class CWebRequest {
   DWORD floor_start = 0;
   LONG floor_bytes = 0;
 
-  // The reader appends to the page data without the lock held, with a
-  // reference of its own: meanwhile `writing` is set, the page data's size
-  // is taken as it was before (`size_before_write`), and a complete or
-  // forced request hands its page data out only once the append is over
-  // (LockOutsideWrite in http_client.cpp), signalled by `write_done`.
+  // The reader appends to the page data without the lock held: meanwhile
+  // `writing` is set, the page data's size is taken as it was before
+  // (`size_before_write`), and the crawl thread waits for `write_done`
+  // before it hands the page data out, replaces it or closes the request
+  // (LockOutsideWrite in http_client.cpp).
   bool writing = false;
   LONG size_before_write = 0;
   std::shared_ptr<CWakeSignal> write_done;
