@@ -1,5 +1,6 @@
 #include "engine/http/http_client.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "platform/files/whole_file.h"
 #include "platform/inet/url_cache.h"
 #include "platform/inet/url_crack.h"
+#include "platform/urlmon/mime_sniffer.h"
 
 namespace {
 
@@ -188,16 +190,22 @@ bool ReadResponseHeaders(CWebRequest* request) {
   return true;
 }
 
-// The bytes the request may still read under its limit, `pending` bytes
-// read but not yet appended counted; 0xFFFFFFFF for no limit. Caller holds
-// the request's lock.
-DWORD RoomLeft(CWebRequest* request, std::size_t pending) {
+// The bytes the request may still read under its limit, the bytes read but
+// not yet appended (`pending`) counted; 0xFFFFFFFF for no limit. The type
+// is sniffed from the first bytes, appended or pending. Caller holds the
+// request's lock.
+DWORD RoomLeft(CWebRequest* request, const std::string& pending) {
   const ResponseLimit& limit = request->limit;
   DWORD max = 0;
-  DWORD size = static_cast<DWORD>(request->page_data->GetSize()) + static_cast<DWORD>(pending);
-  if (!request->type_known && request->page_data->GetSize() >= kSniffBytes) {
+  const LONG held = request->page_data->GetSize();
+  DWORD size = static_cast<DWORD>(held) + static_cast<DWORD>(pending.size());
+  if (!request->type_known && size >= kSniffBytes) {
     request->type_known = true;
-    request->is_text = request->page_data->GetMimeType().rfind("text/", 0) == 0;
+    std::string first(request->page_data->GetHead());
+    first.append(pending, 0, std::min<std::size_t>(pending.size(), kSniffBytes));
+    std::string mime;
+    request->is_text =
+        SniffMimeType(first.data(), first.size(), &mime) && mime.rfind("text/", 0) == 0;
   }
   if (request->type_known) {
     max = request->is_text ? limit.max_text_bytes : limit.max_other_bytes;
@@ -386,58 +394,27 @@ bool CheckResponseState(DWORD id, DWORD* available, bool* gone, DWORD* pause_ms)
   return false;
 }
 
-// Reads what is available; false when the reader is to stop. Sets
-// `*pause_ms` to how long it may wait for more.
-bool ReadResponseData(DWORD id, DWORD available, bool* gone, DWORD* pause_ms) {
-  CRequestLock lock(id);
-  CWebRequest* request = lock.get();
-  if (request == nullptr || request->complete || request->forced) {
-    *gone = true;
-    return false;
-  }
-  *gone = false;
+// Reads what is available into `batch` (at most about kBatchBytes); false
+// when the reader is to stop. Sets `*pause_ms` to how long it may wait for
+// more. Caller holds the request's lock.
+bool ReadAvailable(CWebRequest* request, DWORD available, std::string* batch, DWORD* last) {
   char buffer[kReadBufferSize];
-  // What this call reads is appended in few pieces, not one write per read.
-  std::string batch;
-  bool appended = false;
-  auto append_batch = [&] {
-    if (batch.empty()) return true;
-    if (!request->page_data->Append(batch.data(), static_cast<LONG>(batch.size()))) {
-      request->error = kErrorPageDataRefused;
-      return false;
-    }
-    appended = true;
-    batch.clear();
-    return true;
-  };
   DWORD remaining = available;
-  DWORD last = 0;
-  bool go_on = true;
-  while (remaining > 0) {
-    // The limit's choice by type needs the first bytes in the page data.
-    if ((!request->type_known &&
-         request->page_data->GetSize() + static_cast<LONG>(batch.size()) >= kSniffBytes) ||
-        batch.size() >= kBatchBytes) {
-      if (!append_batch()) {
-        go_on = false;
-        break;
-      }
-    }
-    DWORD room = RoomLeft(request, batch.size());
+  while (remaining > 0 && batch->size() < kBatchBytes) {
+    DWORD room = RoomLeft(request, *batch);
     if (room == 0) {
       Trace("Cut at limit   : %s/%s (%zu bytes)", HostOf(request), PathOf(request),
-            request->page_data->GetSize() + batch.size());
+            request->page_data->GetSize() + batch->size());
       request->cut = true;
-      go_on = false;
-      break;
+      return false;
     }
     SetLastError(0);
     DWORD read = 0;
     BOOL ok = InternetReadFile(request->handle, buffer, std::min({remaining, kReadBufferSize, room}),
                                &read);
-    last = ok ? read : 0;
+    *last = ok ? read : 0;
     if (ok && read > 0) {
-      batch.append(buffer, read);
+      batch->append(buffer, read);
       remaining -= std::min(read, remaining);
       continue;
     }
@@ -446,15 +423,65 @@ bool ReadResponseData(DWORD id, DWORD available, bool* gone, DWORD* pause_ms) {
       // Nothing is left in the library's hands: wait and ask again.
       request->waiting = true;
       request->wait_start = GetTickCount();
-      break;
+      return true;
     }
     if (error == WSAEWOULDBLOCK) continue;
     request->error = error;
-    go_on = false;
-    break;
+    return false;
   }
-  if (!append_batch()) go_on = false;
-  if (appended && request->monitor_wake) request->monitor_wake->Signal();
+  return true;
+}
+
+// Reads what is available and appends it to the page data; false when the
+// reader is to stop. Sets `*pause_ms` to how long it may wait for more. The
+// append (a file write, for a large body) runs without the request's lock,
+// so the status callback and the crawl thread need not wait for the file
+// system; meanwhile the request is marked as writing, and the crawl thread
+// neither takes, replaces nor releases its page data (see LockOutsideWrite):
+// one thread uses the page data at a time.
+bool ReadResponseData(DWORD id, DWORD available, bool* gone, DWORD* pause_ms) {
+  std::string batch;
+  CPageData* target = nullptr;  // the page data appended to without the lock
+  bool go_on = true;
+  DWORD last = 0;
+  {
+    CRequestLock lock(id);
+    CWebRequest* request = lock.get();
+    if (request == nullptr || request->complete || request->forced) {
+      *gone = true;
+      return false;
+    }
+    *gone = false;
+    go_on = ReadAvailable(request, available, &batch, &last);
+    if (batch.empty()) {
+      if (!go_on) return false;
+    } else {
+      target = request->page_data;
+      request->size_before_write = target->GetSize();
+      request->writing = true;
+    }
+  }
+  // The request and its page data stay while it is marked as writing.
+  const bool written =
+      target == nullptr || target->Append(batch.data(), static_cast<LONG>(batch.size()));
+  CRequestLock lock(id);
+  CWebRequest* request = lock.get();
+  if (target != nullptr && request != nullptr) {
+    request->writing = false;
+    request->write_done->Signal();
+  }
+  if (request == nullptr) {
+    *gone = true;
+    return false;
+  }
+  if (target != nullptr) {
+    if (!written) {
+      request->error = kErrorPageDataRefused;
+      go_on = false;
+    } else if (request->monitor_wake) {
+      request->monitor_wake->Signal();
+    }
+  }
   if (!go_on) return false;
   if (available > 0 && !request->waiting) {
     Trace("Read(%5u)    : %s/%s", last, HostOf(request), PathOf(request));
@@ -464,25 +491,70 @@ bool ReadResponseData(DWORD id, DWORD available, bool* gone, DWORD* pause_ms) {
   return true;
 }
 
-// Gives a body announced longer than the spill limit its temporary file,
-// made without the request's lock held: the status callback, which serves
-// every request, need not wait for the file system meanwhile.
-void PrepareSpillFile(DWORD id, DWORD content_length, LONG spill_limit) {
-  if (content_length <= static_cast<DWORD>(spill_limit)) return;
+// The temporary file a reader thread made ahead, while it had nothing to
+// read, for the next body that needs one. It goes with the thread.
+struct SpareSpillFile {
+  SpareSpillFile() = default;
+  SpareSpillFile(const SpareSpillFile&) = delete;
+  SpareSpillFile& operator=(const SpareSpillFile&) = delete;
+  ~SpareSpillFile() {
+    if (fd < 0) return;
+    close(fd);
+    unlink(path.c_str());
+  }
+  int fd = -1;
   std::string path;
-  const int fd = CPageData::CreateSpillFile(&path);
-  if (fd < 0) return;  // the first spill tries again
+};
+thread_local SpareSpillFile spare_spill_file;
+
+// Gives a body announced longer than the spill limit its temporary file,
+// made without the request's lock held (the thread's spare when it has one):
+// the status callback, which serves many requests, need not wait for the
+// file system meanwhile. True when a file was used or tried.
+bool PrepareSpillFile(DWORD id, DWORD content_length, LONG spill_limit) {
+  if (content_length <= static_cast<DWORD>(spill_limit)) return false;
+  std::string path;
+  int fd = spare_spill_file.fd;
+  spare_spill_file.fd = -1;
+  if (fd >= 0) {
+    path = std::move(spare_spill_file.path);
+    // A spare whose folder was removed meanwhile (the temporary folders go
+    // at exit, or with a test's own) is of no use.
+    struct stat info;
+    if (fstat(fd, &info) != 0 || info.st_nlink == 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) fd = CPageData::CreateSpillFile(&path);
+  if (fd < 0) return true;  // the first spill tries again
   CRequestLock lock(id);
   CWebRequest* request = lock.get();
   if (request != nullptr && !request->complete && !request->forced &&
       request->page_data->AdoptSpillFile(fd, path)) {
-    return;
+    return true;
   }
   close(fd);
   unlink(path.c_str());
+  return true;
 }
 
+// Makes the reader thread's spare temporary file, once the request it read
+// no longer waits for the thread.
+void RefillSpareSpillFile() {
+  if (spare_spill_file.fd < 0) spare_spill_file.fd = CPageData::CreateSpillFile(&spare_spill_file.path);
+}
+
+DWORD ReadResponse(DWORD id, const std::shared_ptr<CWakeSignal>& wake, bool* spilled);
+
 DWORD ResponseWorker(DWORD id, const std::shared_ptr<CWakeSignal>& wake) {
+  bool spilled = false;
+  DWORD result = ReadResponse(id, wake, &spilled);
+  if (spilled) RefillSpareSpillFile();
+  return result;
+}
+
+DWORD ReadResponse(DWORD id, const std::shared_ptr<CWakeSignal>& wake, bool* spilled) {
   DWORD content_length = 0;
   LONG spill_limit = 0;
   {
@@ -498,7 +570,7 @@ DWORD ResponseWorker(DWORD id, const std::shared_ptr<CWakeSignal>& wake) {
     content_length = request->content_length;
     spill_limit = request->page_data->GetSpillLimit();
   }
-  PrepareSpillFile(id, content_length, spill_limit);
+  *spilled = PrepareSpillFile(id, content_length, spill_limit);
   bool gone = false;
   for (;;) {
     DWORD available = 0;
@@ -522,14 +594,40 @@ DWORD ResponseWorker(DWORD id, const std::shared_ptr<CWakeSignal>& wake) {
   return 0;
 }
 
+// The request's lock, taken once its reader is not appending to the page
+// data: with `always` whenever it appends (the page data is to be replaced
+// or released), else only when the request is complete or forced (its page
+// data is then handed out).
+CRequestLock LockOutsideWrite(DWORD id, bool always) {
+  for (;;) {
+    std::shared_ptr<CWakeSignal> done;
+    {
+      CRequestLock lock(id);
+      CWebRequest* request = lock.get();
+      if (request == nullptr || !request->writing ||
+          !(always || request->complete || request->forced)) {
+        return lock;
+      }
+      done = request->write_done;
+    }
+    done->Wait(kReaderTickMs);
+  }
+}
+
+// The page data's size as the crawl thread may read it: while the reader
+// appends, the size before the append. Caller holds the request's lock.
+LONG BytesReceived(const CWebRequest* request) {
+  return request->writing ? request->size_before_write : request->page_data->GetSize();
+}
+
 void CloseHttpRequest(CWebRequest* request) {
   if (request == nullptr) return;
-  CRequestLock lock(request->context_id);
+  CRequestLock lock = LockOutsideWrite(request->context_id, true);
   if (!lock) return;
   const char* outcome = request->phase == kPhaseForcedTimeout ? "-->Timed out   : %s/%s"
                         : request->complete                   ? "-->Completed   : %s/%s"
                         : request->forced                     ? "-->Forced OK   : %s/%s"
-                        : request->page_data->GetSize() > 0   ? "-->Defunct     : %s/%s"
+                        : BytesReceived(request) > 0          ? "-->Defunct     : %s/%s"
                                                               : "-->Aborting    : %s/%s";
   Trace(outcome, HostOf(request), PathOf(request));
   request->page_data->Release();
@@ -651,6 +749,7 @@ DWORD SendHttpRequest(CWebConnection* connection, const char* path, DWORD receiv
   request->use_cache = use_cache;
   request->limit = limit;
   request->reader_wake = std::make_shared<CWakeSignal>();
+  request->write_done = std::make_shared<CWakeSignal>();
   request->monitor_wake = CurrentMonitorWake();
   connection->request = request;
   GetRequestRegistry().Register(request);
@@ -696,7 +795,7 @@ DWORD SendHttpRequest(CWebConnection* connection, const char* path, DWORD receiv
 }
 
 void ForceRequestFinish(DWORD context_id, bool forced) {
-  CRequestLock lock(context_id);
+  CRequestLock lock = LockOutsideWrite(context_id, forced);
   CWebRequest* request = lock.get();
   if (request == nullptr || request->handle == nullptr) return;
   if (forced && !request->forced && !request->complete && IsRedirect(request->status_code)) {
@@ -732,12 +831,14 @@ DWORD GetRequestError(CWebConnection* connection) {
 RequestResult GetRequestResult(CWebConnection* connection) {
   RequestResult result;
   if (connection == nullptr || connection->request == nullptr) return result;
-  CRequestLock lock(connection->request->context_id);
+  // A request that failed while its reader was appending hands out its
+  // content once the append is over.
+  CRequestLock lock = LockOutsideWrite(connection->request->context_id, false);
   if (!lock) return result;
   const CWebRequest* request = lock.get();
   result.error = ErrorOf(request);
   result.status_code = request->status_code;
-  result.bytes_received = static_cast<DWORD>(request->page_data->GetSize());
+  result.bytes_received = static_cast<DWORD>(BytesReceived(request));
   result.size = result.error == ERROR_IO_PENDING ? request->content_length
                 : result.error != 0              ? 0
                                                  : result.bytes_received;

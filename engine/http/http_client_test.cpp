@@ -64,6 +64,12 @@ std::string Content(CWebConnection* connection) {
   return content;
 }
 
+// Forces the request when the first bytes have arrived.
+void ForceOnProgress(CWebConnection* connection, DWORD event, void* context) {
+  Recorder::Callback(connection, event, context);
+  if (event == kWatchProgress) ForceRequestFinish(connection->request->context_id, true);
+}
+
 class HttpClientThreaded : public ::testing::Test {
  protected:
   HttpClientThreaded() : cache_env_("XDG_CACHE_HOME", dir_.Path()) {}
@@ -75,13 +81,19 @@ class HttpClientThreaded : public ::testing::Test {
 
   // Sends `path` and runs the monitor until its done event.
   DWORD Fetch(CWebConnection* connection, const char* path, Recorder* recorder,
-              DWORD timeout_ms = 5000, const char* referer = nullptr, DWORD mask = 2) {
+              DWORD timeout_ms = 5000, const char* referer = nullptr, DWORD mask = 2,
+              WatchCallback callback = &Recorder::Callback) {
     DWORD id = SendHttpRequest(connection, path, timeout_ms, referer, true);
     if (id != 0) {
-      WatchRequest(connection, mask, &Recorder::Callback, recorder);
+      WatchRequest(connection, mask, callback, recorder);
       RunRequestMonitor(nullptr);
     }
     return id;
+  }
+  // Fetches `path`, forcing the request at its first progress event.
+  DWORD FetchForcedOnProgress(CWebConnection* connection, const char* path, Recorder* recorder) {
+    return Fetch(connection, path, recorder, 5000, nullptr, kWatchDone | kWatchProgress,
+                 &ForceOnProgress);
   }
 
   TempDir dir_;
@@ -396,12 +408,6 @@ TEST_F(HttpClientThreaded, OneStallAndProgressWhileBytesTrickle) {
   HttpDisconnect(connection);
 }
 
-// Forces the request when the first bytes have arrived.
-void ForceOnProgress(CWebConnection* connection, DWORD event, void* context) {
-  Recorder::Callback(connection, event, context);
-  if (event == kWatchProgress) ForceRequestFinish(connection->request->context_id, true);
-}
-
 TEST_F(HttpClientThreaded, AForcedRequestIsFinalForTheReader) {
   // A body that trickles: once forced, the reader appends nothing more.
   HttpResponse slow = HttpResponse::Ok(std::string(20, 'r'), "");
@@ -410,10 +416,8 @@ TEST_F(HttpClientThreaded, AForcedRequestIsFinalForTheReader) {
   server_.Serve("slow", slow);
   CWebConnection* connection = HttpConnect(server_.host().c_str());
   ASSERT_NE(connection, nullptr);
-  ASSERT_NE(SendHttpRequest(connection, "slow", 5000, nullptr, true), 0u);
   Recorder recorder;
-  WatchRequest(connection, kWatchDone | kWatchProgress, &ForceOnProgress, &recorder);
-  RunRequestMonitor(nullptr);
+  ASSERT_NE(FetchForcedOnProgress(connection, "slow", &recorder), 0u);
   ASSERT_EQ(recorder.Count(kWatchDone), 1);
   RequestResult result = GetRequestResult(connection);
   EXPECT_EQ(result.error, 0u);
@@ -429,6 +433,31 @@ TEST_F(HttpClientThreaded, AForcedRequestIsFinalForTheReader) {
   HttpReconnect(connection, false);
   HttpDisconnect(connection);
   EXPECT_GE(TickOf(trace_.Lines(), "-->Forced OK   : " + server_.host() + "/slow"), 0);
+}
+
+TEST_F(HttpClientThreaded, AForcedRequestWaitsForTheAppendInProgress) {
+  // A large body that streams at once: the reader appends to its temporary
+  // file without the request's lock, so the force comes while it writes.
+  std::string body;
+  for (int i = 0; body.size() < 8 * 1024 * 1024; ++i) body += std::to_string(i) + ",";
+  HttpResponse fast = HttpResponse::Ok(body, "");
+  fast.bytes_per_write = 64 * 1024;
+  server_.Serve("large", fast);
+  CWebConnection* connection = HttpConnect(server_.host().c_str());
+  ASSERT_NE(connection, nullptr);
+  Recorder recorder;
+  ASSERT_NE(FetchForcedOnProgress(connection, "large", &recorder), 0u);
+  RequestResult result = GetRequestResult(connection);
+  ASSERT_NE(result.page_data, nullptr);
+  const LONG size = result.page_data->GetSize();
+  EXPECT_EQ(result.bytes_received, static_cast<DWORD>(size));
+  Sleep(300);  // a reader that still wrote would grow it meanwhile
+  EXPECT_EQ(result.page_data->GetSize(), size);
+  const std::string content = Content(connection);
+  EXPECT_EQ(content.size(), static_cast<std::size_t>(size));
+  EXPECT_EQ(content, body.substr(0, content.size()));
+  HttpReconnect(connection, false);
+  HttpDisconnect(connection);
 }
 
 // A request forced while its body still comes: the status is the one its
@@ -453,10 +482,8 @@ TEST_F(HttpClientThreaded, AForcedRequestKnowsItsStatusAndConvertsARedirect) {
     SCOPED_TRACE(c.path);
     CWebConnection* connection = HttpConnect(server_.host().c_str());
     ASSERT_NE(connection, nullptr);
-    ASSERT_NE(SendHttpRequest(connection, c.path, 5000, nullptr, true), 0u);
     Recorder recorder;
-    WatchRequest(connection, kWatchDone | kWatchProgress, &ForceOnProgress, &recorder);
-    RunRequestMonitor(nullptr);
+    ASSERT_NE(FetchForcedOnProgress(connection, c.path, &recorder), 0u);
     RequestResult result = GetRequestResult(connection);
     EXPECT_EQ(result.error, 0u);
     EXPECT_EQ(result.status_code, c.status);

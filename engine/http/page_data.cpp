@@ -146,17 +146,23 @@ LONG CPageData::ReadAll(void* buffer, LONG capacity) {
 bool CPageData::SaveAs(const std::string& path) {
   if (path.empty() || HasDotDotSegment(path)) return false;
   std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !CreateDirectoryPath(path.substr(0, slash).c_str())) {
-    return false;
-  }
+  auto make_folder = [&] {
+    return slash == std::string::npos || slash == 0 ||
+           CreateDirectoryPath(path.substr(0, slash).c_str());
+  };
   if (!temp_path_.empty()) {
     CloseFile();
-    if (!MoveFileNoReplace(temp_path_, path)) return false;
+    // The folder is made only when the move finds it missing: most saves go
+    // into a folder that is there.
+    if (!MoveFileNoReplace(temp_path_, path) &&
+        (!make_folder() || !MoveFileNoReplace(temp_path_, path))) {
+      return false;
+    }
     temp_path_.clear();
     saved_path_ = path;
     return true;
   }
-  if (!has_buffer_) return false;
+  if (!has_buffer_ || !make_folder()) return false;
   // Never replaces an existing file; on failure only the file made here goes.
   int fd = CreateExclusive(path);
   if (fd < 0) return false;

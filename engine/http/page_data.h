@@ -9,9 +9,9 @@
 //
 // Reference-counted: the last Release deletes the object and its temporary
 // file. One thread uses a page data at a time: the request's reader appends
-// under the request's lock; the crawl thread reads, saves and releases once
-// the request is complete. Temporary files come from CreateTempFile
-// (platform/files/temp_file.h).
+// while its request is marked as writing (web_request.h); the crawl thread
+// reads, saves and releases once the request is complete. Temporary files
+// come from CreateTempFile (platform/files/temp_file.h).
 
 #include <atomic>
 #include <string>

@@ -101,6 +101,11 @@ class CRequestLock {
   ~CRequestLock() {
     if (request_ != nullptr) registry_.Unlock(id_);
   }
+  // A moved-from lock holds nothing.
+  CRequestLock(CRequestLock&& other) noexcept
+      : registry_(other.registry_), id_(other.id_), request_(other.request_) {
+    other.request_ = nullptr;
+  }
   CRequestLock(const CRequestLock&) = delete;
   CRequestLock& operator=(const CRequestLock&) = delete;
 

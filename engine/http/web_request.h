@@ -75,6 +75,15 @@ class CWebRequest {
   DWORD floor_start = 0;
   LONG floor_bytes = 0;
 
+  // The reader appends to the page data without the lock held: meanwhile
+  // `writing` is set, the page data's size is taken as it was before
+  // (`size_before_write`), and the crawl thread waits for `write_done`
+  // before it hands the page data out, replaces it or closes the request
+  // (LockOutsideWrite in http_client.cpp).
+  bool writing = false;
+  LONG size_before_write = 0;
+  std::shared_ptr<CWakeSignal> write_done;
+
   // Who is woken when the request changes: its reader, and the monitor of
   // the thread that sent it.
   std::shared_ptr<CWakeSignal> reader_wake;

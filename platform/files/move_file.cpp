@@ -55,7 +55,7 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return false;
   struct stat info;
   if (lstat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  if (lstat(to.c_str(), &info) == 0) return false;
+  // An existing `to` is never replaced: every way below fails on it.
   if (force_copy) return CopyThenRemove(from, to);
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno == EXDEV) return CopyThenRemove(from, to);

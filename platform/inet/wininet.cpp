@@ -2,6 +2,10 @@
 
 #include <curl/curl.h>
 #include <strings.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -103,7 +107,7 @@ struct Event {
   std::shared_ptr<Request> request;
   DWORD status;
   INTERNET_ASYNC_RESULT result;
-  std::function<void()> after;  // runs on the callback thread after the callback
+  std::function<void()> after;  // runs after the callback, on the same thread
 };
 
 struct Command {
@@ -157,11 +161,13 @@ DWORD MapCurlError(CURLcode code) {
 // send, receive, close) go on side by side.
 constexpr int kNetworkThreads = 4;
 
-// One network thread with its multi handle. Made with the core and never
-// destroyed.
+// One network thread with its multi handle. It also delivers the status
+// callback of its requests, between its rounds of transfer work and with no
+// lock held, so that an event reaches the caller without a hand-off to
+// another thread. Made with the core and never destroyed.
 class NetworkThread {
  public:
-  NetworkThread() : multi_(curl_multi_init()) {
+  NetworkThread() : multi_(curl_multi_init()), wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     std::thread([this] { Loop(); }).detach();
   }
 
@@ -171,25 +177,62 @@ class NetworkThread {
       std::lock_guard<std::mutex> lock(commands_mu_);
       commands_.push_back({type, std::move(request)});
     }
-    curl_multi_wakeup(multi_);
+    Wake();
+  }
+
+  // Delivers the events queued so far; true when more came meanwhile. This
+  // thread only, holding no lock of this file.
+  bool DeliverEvents();
+
+  // Queues an event of one of this thread's requests; events are delivered
+  // in the order they were posted. May be called with a request's lock held
+  // (lock order: request, events).
+  void PostEvent(Event event) {
+    {
+      std::lock_guard<std::mutex> lock(events_mu_);
+      events_.push_back(std::move(event));
+    }
+    // This thread delivers its queue before it waits again.
+    if (current_ != this) Wake();
   }
 
  private:
+  // Ends the thread's wait for the network, or its next one. An eventfd
+  // costs the poster less than libcurl's own wake-up socket.
+  void Wake() {
+    if (wake_fd_ < 0) {
+      curl_multi_wakeup(multi_);
+      return;
+    }
+    const std::uint64_t one = 1;
+    while (write(wake_fd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+  }
+  // Waits for the network or a wake-up, at most `timeout_ms`.
+  void Wait(int timeout_ms);
+
   void Loop();
   void Add(const std::shared_ptr<Request>& request);
   void Detach(Request* request);
   void Finish(const std::shared_ptr<Request>& request, DWORD error);
 
+  static thread_local NetworkThread* current_;
+
   std::mutex commands_mu_;
   std::deque<Command> commands_;  // guarded by commands_mu_
 
+  std::mutex events_mu_;
+  std::deque<Event> events_;  // guarded by events_mu_
+
   CURLM* multi_;
+  const int wake_fd_;  // -1 when no eventfd could be made: libcurl's wake-up then
   // This thread only: the transfers under way, by their easy handle.
   std::map<CURL*, std::shared_ptr<Request>> active_;
 };
 
-// The process-wide core: the handle table, the network threads and the
-// callback thread. Made on first use and never destroyed, since its threads
+thread_local NetworkThread* NetworkThread::current_ = nullptr;
+
+// The process-wide core: the handle table and the network threads. Made on first use and never destroyed, since its threads
 // run for the life of the process.
 class Core {
  public:
@@ -222,15 +265,12 @@ class Core {
     return handle;
   }
 
-  // May be called with a request's lock held (lock order: request, events).
+  // Queues an event for the network thread of the request, which was sent.
+  // May be called with the request's lock held.
   void PostEvent(std::shared_ptr<Request> request, DWORD status, INTERNET_ASYNC_RESULT result,
                  std::function<void()> after = nullptr) {
-    {
-      std::lock_guard<std::mutex> lock(events_mu_);
-      events_.push_back({std::move(request), status, result, std::move(after)});
-    }
-    // Outside the lock, so that the woken thread does not wait for it.
-    events_changed_.notify_one();
+    NetworkThread* network = request->network;
+    network->PostEvent({std::move(request), status, result, std::move(after)});
   }
 
   void PostCompletion(std::shared_ptr<Request> request, bool ok, DWORD value) {
@@ -249,18 +289,11 @@ class Core {
   Core() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     for (auto& network : networks_) network = std::make_unique<NetworkThread>();
-    std::thread([this] { CallbackLoop(); }).detach();
   }
-
-  void CallbackLoop();
 
   std::mutex table_mu_;
   std::uintptr_t next_id_ = 0;                                       // guarded by table_mu_
   std::unordered_map<HINTERNET, std::shared_ptr<Handle>> table_;     // guarded by table_mu_
-
-  std::mutex events_mu_;
-  std::condition_variable events_changed_;
-  std::deque<Event> events_;  // guarded by events_mu_
 
   std::unique_ptr<NetworkThread> networks_[kNetworkThreads];
   std::atomic<unsigned> next_network_{0};
@@ -270,15 +303,13 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user);
 size_t OnBody(char* data, size_t size, size_t count, void* user);
 int OnPrerequest(void* user, char*, char*, int, int);
 
-void Core::CallbackLoop() {
-  for (;;) {
-    Event event;
-    {
-      std::unique_lock<std::mutex> lock(events_mu_);
-      events_changed_.wait(lock, [this] { return !events_.empty(); });
-      event = std::move(events_.front());
-      events_.pop_front();
-    }
+bool NetworkThread::DeliverEvents() {
+  std::deque<Event> events;
+  {
+    std::lock_guard<std::mutex> lock(events_mu_);
+    events.swap(events_);
+  }
+  for (Event& event : events) {
     Request& request = *event.request;
     if (!request.closed) {
       INTERNET_STATUS_CALLBACK callback;
@@ -294,9 +325,12 @@ void Core::CallbackLoop() {
     }
     if (event.after) event.after();
   }
+  std::lock_guard<std::mutex> lock(events_mu_);
+  return !events_.empty();
 }
 
 void NetworkThread::Loop() {
+  current_ = this;
   for (;;) {
     std::deque<Command> commands;
     {
@@ -347,7 +381,22 @@ void NetworkThread::Loop() {
     }
     for (auto& request : late) Finish(request, ERROR_INTERNET_TIMEOUT);
 
-    curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::max<long>(wait_ms, 1)), nullptr);
+    if (DeliverEvents()) wait_ms = 0;
+    Wait(static_cast<int>(std::max<long>(wait_ms, 0)));
+  }
+}
+
+void NetworkThread::Wait(int timeout_ms) {
+  if (wake_fd_ < 0) {
+    curl_multi_poll(multi_, nullptr, 0, timeout_ms, nullptr);
+    return;
+  }
+  curl_waitfd wake{wake_fd_, CURL_WAIT_POLLIN, 0};
+  curl_multi_poll(multi_, &wake, 1, timeout_ms, nullptr);
+  if (wake.revents != 0) {
+    std::uint64_t count;
+    while (read(wake_fd_, &count, sizeof count) < 0 && errno == EINTR) {
+    }
   }
 }
 
@@ -466,7 +515,8 @@ void NetworkThread::Finish(const std::shared_ptr<Request>& request, DWORD error)
                         [keep] { Core::Get().PublishEnd(keep); });
 }
 
-// Makes the end visible and answers what waits for it. Callback thread.
+// Makes the end visible and answers what waits for it. The request's
+// network thread, as its events are delivered.
 void Core::PublishEnd(const std::shared_ptr<Request>& request) {
   std::lock_guard<std::mutex> lock(request->mu);
   request->published = true;
@@ -519,19 +569,24 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* request = static_cast<Request*>(user);
   std::size_t bytes = size * count;
-  std::lock_guard<std::mutex> lock(request->mu);
-  if (request->closed) return 0;  // ends the transfer
-  if (request->Buffered() >= kBodyCap) {
-    request->paused = true;
-    return CURL_WRITEFUNC_PAUSE;
-  }
-  request->body.append(data, bytes);
-  if (request->notify_pending) {
-    request->notify_pending = false;
-    if (auto self = request->self.lock()) {
-      Core::Get().PostCompletion(self, true, static_cast<DWORD>(request->Buffered()));
+  {
+    std::lock_guard<std::mutex> lock(request->mu);
+    if (request->closed) return 0;  // ends the transfer
+    if (request->Buffered() >= kBodyCap) {
+      request->paused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    request->body.append(data, bytes);
+    if (request->notify_pending) {
+      request->notify_pending = false;
+      if (auto self = request->self.lock()) {
+        Core::Get().PostCompletion(self, true, static_cast<DWORD>(request->Buffered()));
+      }
     }
   }
+  // Bytes are news at once: the caller may read them while the transfer
+  // goes on (the end of a short body, the close of the connection).
+  request->network->DeliverEvents();
   return bytes;
 }
 

@@ -10,9 +10,10 @@
 // to every later call (ERROR_INVALID_HANDLE).
 //
 // Threads. A few process-wide network threads drive the transfers (each
-// request stays on the one it was sent on) and one process-wide callback
-// thread delivers the status callback. Every call may
-// be made from any thread and none waits for the network: send, end, query
+// request stays on the one it was sent on); the thread of a request also
+// delivers its status callback, between its rounds of network work, so a
+// callback that blocks holds up the other transfers of that thread. Every
+// call may be made from any thread and none waits for the network: send, end, query
 // and read answer at once, FALSE with ERROR_IO_PENDING when the answer comes
 // later through INTERNET_STATUS_REQUEST_COMPLETE. The callback:
 //   - is never called from inside a call of this file (no re-entry), and
