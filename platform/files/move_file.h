@@ -1,5 +1,5 @@
-#ifndef SNAPVINE_PLATFORM_FILEIO_MOVE_FILE_H_
-#define SNAPVINE_PLATFORM_FILEIO_MOVE_FILE_H_
+#ifndef SNAPVINE_PLATFORM_FILES_MOVE_FILE_H_
+#define SNAPVINE_PLATFORM_FILES_MOVE_FILE_H_
 
 // Moving a file without ever replacing one (MoveFileA's contract).
 
@@ -17,4 +17,4 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to);
 // names were on different file systems.
 void SetMoveFileForceCopyForTesting(bool force_copy);
 
-#endif  // SNAPVINE_PLATFORM_FILEIO_MOVE_FILE_H_
+#endif  // SNAPVINE_PLATFORM_FILES_MOVE_FILE_H_

@@ -1,5 +1,5 @@
-#ifndef SNAPVINE_PLATFORM_FILEIO_WRITE_ALL_H_
-#define SNAPVINE_PLATFORM_FILEIO_WRITE_ALL_H_
+#ifndef SNAPVINE_PLATFORM_FILES_WRITE_ALL_H_
+#define SNAPVINE_PLATFORM_FILES_WRITE_ALL_H_
 
 #include <cstddef>
 
@@ -8,4 +8,4 @@
 // progress (a full disk, a file-size limit): a short write is a failure.
 bool WriteAll(int fd, const void* data, std::size_t length);
 
-#endif  // SNAPVINE_PLATFORM_FILEIO_WRITE_ALL_H_
+#endif  // SNAPVINE_PLATFORM_FILES_WRITE_ALL_H_
