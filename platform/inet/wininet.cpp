@@ -162,9 +162,9 @@ DWORD MapCurlError(CURLcode code) {
 constexpr int kNetworkThreads = 4;
 
 // One network thread with its multi handle. It also delivers the status
-// callback of its requests, between its rounds of transfer work and with no
-// lock held, so that an event reaches the caller without a hand-off to
-// another thread. Made with the core and never destroyed.
+// callback of its requests, after each round of transfer work and from the
+// body callback, with no lock held, so that an event reaches the caller
+// without a hand-off to another thread. Made with the core and never destroyed.
 class NetworkThread {
  public:
   NetworkThread() : multi_(curl_multi_init()), wake_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {

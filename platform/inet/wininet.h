@@ -11,8 +11,9 @@
 //
 // Threads. A few process-wide network threads drive the transfers (each
 // request stays on the one it was sent on); the thread of a request also
-// delivers its status callback, between its rounds of network work, so a
-// callback that blocks holds up the other transfers of that thread. Every
+// delivers its status callback, after each round of network work and as
+// soon as body bytes arrive, so a callback that blocks holds up the other
+// transfers of that thread. Every
 // call may be made from any thread and none waits for the network: send, end, query
 // and read answer at once, FALSE with ERROR_IO_PENDING when the answer comes
 // later through INTERNET_STATUS_REQUEST_COMPLETE. The callback:
