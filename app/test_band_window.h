@@ -40,7 +40,7 @@ class TestBandWindow final : public IDispatch {
     controller_ = std::make_unique<CBandController>(nullptr);
     controller_->SetBrowser(browser_.get());
     controller_->SetFrameWindow(browser_->FrameWindow());
-    Advise();
+    advice_.Advise(browser_.get(), this);
     reflection_ = CToolBandReflectionWnd::CreateReflectionWindow(browser_->FrameWindow());
     if (reflection_ != nullptr) {
       reflection_window_ = reflection_->hwnd();
@@ -140,8 +140,7 @@ class TestBandWindow final : public IDispatch {
     if (quit_) return;
     quit_ = true;
     browser_->Quit();
-    if (cookie_ != 0) point_->Unadvise(cookie_);
-    cookie_ = 0;
+    advice_.Unadvise();
   }
   bool quit() const { return quit_; }
 
@@ -179,14 +178,6 @@ class TestBandWindow final : public IDispatch {
     std::vector<std::string> texts;
   };
 
-  void Advise() {
-    ComPtr<IConnectionPointContainer> container;
-    if (FAILED(browser_->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid())) ||
-        FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, point_.Receive()))) {
-      return;
-    }
-    if (FAILED(point_->Advise(static_cast<IDispatch*>(this), &cookie_))) cookie_ = 0;
-  }
   CToolBandItem* Item(const char* command) {
     if (toolbar_ == nullptr) return nullptr;
     std::vector<CToolBandItem*> items = toolbar_->FindByCommandName(command);
@@ -198,8 +189,7 @@ class TestBandWindow final : public IDispatch {
   CToolBandReflectionWnd* reflection_ = nullptr;  // deletes itself with its window
   HWND reflection_window_ = nullptr;
   CToolBandCtrl* toolbar_ = nullptr;  // likewise; gone once the browser quit
-  ComPtr<IConnectionPoint> point_;
-  DWORD cookie_ = 0;
+  BrowserEventsAdvice advice_;
   StatusRecorder status_;
   bool quit_ = false;
 };

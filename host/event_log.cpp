@@ -21,23 +21,13 @@ EventLog::~EventLog() { Unadvise(); }
 
 bool EventLog::AdviseLast(IWebBrowser2* browser) {
   Unadvise();
-  ComPtr<IConnectionPointContainer> container;
-  if (browser == nullptr ||
-      FAILED(browser->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid())) ||
-      FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, point_.Receive())) ||
-      FAILED(point_->Advise(static_cast<IDispatch*>(this), &cookie_))) {
-    point_.Reset();
-    cookie_ = 0;
-    return false;
-  }
+  if (!advice_.Advise(browser, this)) return false;
   browser_ = browser;
   return true;
 }
 
 void EventLog::Unadvise() {
-  if (point_ && cookie_ != 0) point_->Unadvise(cookie_);
-  point_.Reset();
-  cookie_ = 0;
+  advice_.Unadvise();
   browser_ = nullptr;
 }
 

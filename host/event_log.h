@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/browser/browser_events.h"
 #include "platform/browser/web_browser.h"
-#include "platform/com/connection_point.h"
 
 class EventLog final : public IDispatch {
  public:
@@ -57,8 +57,7 @@ class EventLog final : public IDispatch {
 
  private:
   IWebBrowser2* browser_ = nullptr;
-  ComPtr<IConnectionPoint> point_;
-  DWORD cookie_ = 0;
+  BrowserEventsAdvice advice_;
   ULONG references_ = 0;
   std::vector<std::string> lines_;
   size_t taken_ = 0;

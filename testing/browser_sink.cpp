@@ -45,21 +45,12 @@ void DispatchFor(int ms) {
 }
 
 RecordingBrowserSink::RecordingBrowserSink(IWebBrowser2* browser) : browser_(browser) {
-  ComPtr<IConnectionPointContainer> container;
-  if (FAILED(browser->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid())) ||
-      FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, point_.Receive()))) {
-    return;
-  }
-  if (FAILED(point_->Advise(static_cast<IDispatch*>(this), &cookie_))) cookie_ = 0;
+  advice_.Advise(browser, this);
 }
 
 RecordingBrowserSink::~RecordingBrowserSink() { Unadvise(); }
 
-void RecordingBrowserSink::Unadvise() {
-  if (cookie_ != 0) point_->Unadvise(cookie_);
-  cookie_ = 0;
-  point_.Reset();
-}
+void RecordingBrowserSink::Unadvise() { advice_.Unadvise(); }
 
 bool RecordingBrowserSink::Heard(const std::string& line) const {
   return std::find(events_.begin(), events_.end(), line) != events_.end();

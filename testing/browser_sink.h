@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/browser/browser_events.h"
 #include "platform/browser/web_browser.h"
-#include "platform/com/connection_point.h"
 
 namespace testing_support {
 
@@ -34,7 +34,7 @@ class RecordingBrowserSink final : public IDispatch {
   RecordingBrowserSink(const RecordingBrowserSink&) = delete;
   RecordingBrowserSink& operator=(const RecordingBrowserSink&) = delete;
 
-  bool advised() const { return cookie_ != 0; }
+  bool advised() const { return advice_.advised(); }
   void Unadvise();
 
   // The lines so far, and whether one equal to `line` is among them.
@@ -61,8 +61,7 @@ class RecordingBrowserSink final : public IDispatch {
 
  private:
   IWebBrowser2* browser_;
-  ComPtr<IConnectionPoint> point_;
-  DWORD cookie_ = 0;
+  BrowserEventsAdvice advice_;
   ULONG references_ = 0;
   std::vector<std::string> events_;
 };

@@ -289,12 +289,7 @@ class FixtureBand final : public IObjectWithSite,
         !browser_) {
       return E_FAIL;
     }
-    ComPtr<IConnectionPointContainer> container;
-    if (FAILED(browser_->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid())) ||
-        FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, point_.Receive())) ||
-        FAILED(point_->Advise(static_cast<IDispatch*>(this), &cookie_))) {
-      return E_FAIL;
-    }
+    if (!advice_.Advise(browser_.get(), this)) return E_FAIL;
     if (!MakeWindows(site_window)) return E_FAIL;
     if (!second_ && t_keyboard_band == nullptr) {
       hook_ = SetWindowsHookExA(WH_KEYBOARD, &KeyboardHook, nullptr, GetCurrentThreadId());
@@ -495,9 +490,7 @@ class FixtureBand final : public IObjectWithSite,
       t_keyboard_band = nullptr;
       hook_ = nullptr;
     }
-    if (point_ && cookie_ != 0) point_->Unadvise(cookie_);
-    point_.Reset();
-    cookie_ = 0;
+    advice_.Unadvise();
     if (toolbar_ != nullptr && IsWindow(toolbar_)) DestroyWindow(toolbar_);
     if (sink_ != nullptr && IsWindow(sink_)) DestroyWindow(sink_);
     toolbar_ = sink_ = colors_ = entry_ = status_ = nullptr;
@@ -686,8 +679,7 @@ class FixtureBand final : public IObjectWithSite,
   ModuleLock lock_;
   ComPtr<IInputObjectSite> input_site_;
   ComPtr<IWebBrowser2> browser_;
-  ComPtr<IConnectionPoint> point_;
-  DWORD cookie_ = 0;
+  BrowserEventsAdvice advice_;
   HWND sink_ = nullptr;
   HWND toolbar_ = nullptr;
   HWND colors_ = nullptr;

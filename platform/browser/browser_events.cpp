@@ -106,3 +106,23 @@ BrowserUrlArgs::BrowserUrlArgs(IDispatch* browser, const std::string& address)
   params.rgvarg = args;
   params.cArgs = 2;
 }
+
+bool BrowserEventsAdvice::Advise(IUnknown* browser, IDispatch* sink) {
+  Unadvise();
+  ComPtr<IConnectionPointContainer> container;
+  if (browser == nullptr ||
+      FAILED(browser->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid())) ||
+      FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, point_.Receive())) ||
+      FAILED(point_->Advise(sink, &cookie_))) {
+    point_.Reset();
+    cookie_ = 0;
+    return false;
+  }
+  return true;
+}
+
+void BrowserEventsAdvice::Unadvise() {
+  if (point_ && cookie_ != 0) point_->Unadvise(cookie_);
+  point_.Reset();
+  cookie_ = 0;
+}

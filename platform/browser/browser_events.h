@@ -91,4 +91,25 @@ struct BrowserUrlArgs {
   DISPPARAMS params;
 };
 
+// A sink's advice on one browser's DWebBrowserEvents2, for sinks that keep
+// it themselves (a band, an event log): Advise finds the browser's point and
+// advises the sink; Unadvise, also run on destruction, undoes it.
+class BrowserEventsAdvice {
+ public:
+  BrowserEventsAdvice() = default;
+  ~BrowserEventsAdvice() { Unadvise(); }
+  BrowserEventsAdvice(const BrowserEventsAdvice&) = delete;
+  BrowserEventsAdvice& operator=(const BrowserEventsAdvice&) = delete;
+
+  // Unadvises first; false, with nothing advised, when `browser` is null,
+  // fires no such events or refuses `sink`.
+  bool Advise(IUnknown* browser, IDispatch* sink);
+  void Unadvise();
+  bool advised() const { return cookie_ != 0; }
+
+ private:
+  ComPtr<IConnectionPoint> point_;
+  DWORD cookie_ = 0;
+};
+
 #endif  // SNAPVINE_PLATFORM_BROWSER_BROWSER_EVENTS_H_
