@@ -394,9 +394,9 @@ bool CheckResponseState(DWORD id, DWORD* available, bool* gone, DWORD* pause_ms)
   return false;
 }
 
-// Reads what is available into `batch` (at most about kBatchBytes); false
-// when the reader is to stop. Sets `*pause_ms` to how long it may wait for
-// more. Caller holds the request's lock.
+// Reads what is available into `batch` (until it holds about kBatchBytes);
+// false when the reader is to stop. Sets `*last` to the size of the last
+// read. Caller holds the request's lock.
 bool ReadAvailable(CWebRequest* request, DWORD available, std::string* batch, DWORD* last) {
   char buffer[kReadBufferSize];
   DWORD remaining = available;
@@ -466,15 +466,13 @@ bool ReadResponseData(DWORD id, DWORD available, bool* gone, DWORD* pause_ms) {
       target == nullptr || target->Append(batch.data(), static_cast<LONG>(batch.size()));
   CRequestLock lock(id);
   CWebRequest* request = lock.get();
-  if (target != nullptr && request != nullptr) {
-    request->writing = false;
-    request->write_done->Signal();
-  }
   if (request == nullptr) {
     *gone = true;
     return false;
   }
   if (target != nullptr) {
+    request->writing = false;
+    request->write_done->Signal();
     if (!written) {
       request->error = kErrorPageDataRefused;
       go_on = false;
@@ -504,18 +502,20 @@ struct SpareSpillFile {
   }
   int fd = -1;
   std::string path;
+  bool taken = false;  // a body wanted a file since the last refill
 };
 thread_local SpareSpillFile spare_spill_file;
 
 // Gives a body announced longer than the spill limit its temporary file,
 // made without the request's lock held (the thread's spare when it has one):
 // the status callback, which serves many requests, need not wait for the
-// file system meanwhile. True when a file was used or tried.
-bool PrepareSpillFile(DWORD id, DWORD content_length, LONG spill_limit) {
-  if (content_length <= static_cast<DWORD>(spill_limit)) return false;
+// file system meanwhile.
+void PrepareSpillFile(DWORD id, DWORD content_length, LONG spill_limit) {
+  if (content_length <= static_cast<DWORD>(spill_limit)) return;
   std::string path;
   int fd = spare_spill_file.fd;
   spare_spill_file.fd = -1;
+  spare_spill_file.taken = true;
   if (fd >= 0) {
     path = std::move(spare_spill_file.path);
     // A spare whose folder was removed meanwhile (the temporary folders go
@@ -527,34 +527,35 @@ bool PrepareSpillFile(DWORD id, DWORD content_length, LONG spill_limit) {
     }
   }
   if (fd < 0) fd = CPageData::CreateSpillFile(&path);
-  if (fd < 0) return true;  // the first spill tries again
+  if (fd < 0) return;  // the first spill tries again
   CRequestLock lock(id);
   CWebRequest* request = lock.get();
   if (request != nullptr && !request->complete && !request->forced &&
       request->page_data->AdoptSpillFile(fd, path)) {
-    return true;
+    return;
   }
   close(fd);
   unlink(path.c_str());
-  return true;
 }
 
-// Makes the reader thread's spare temporary file, once the request it read
-// no longer waits for the thread.
+// Makes the reader thread's spare temporary file when a body took the last
+// one, once the request it read no longer waits for the thread.
 void RefillSpareSpillFile() {
-  if (spare_spill_file.fd < 0) spare_spill_file.fd = CPageData::CreateSpillFile(&spare_spill_file.path);
+  SpareSpillFile& spare = spare_spill_file;
+  if (!spare.taken || spare.fd >= 0) return;
+  spare.taken = false;
+  spare.fd = CPageData::CreateSpillFile(&spare.path);
 }
 
-DWORD ReadResponse(DWORD id, const std::shared_ptr<CWakeSignal>& wake, bool* spilled);
+DWORD ReadResponse(DWORD id, const std::shared_ptr<CWakeSignal>& wake);
 
 DWORD ResponseWorker(DWORD id, const std::shared_ptr<CWakeSignal>& wake) {
-  bool spilled = false;
-  DWORD result = ReadResponse(id, wake, &spilled);
-  if (spilled) RefillSpareSpillFile();
+  DWORD result = ReadResponse(id, wake);
+  RefillSpareSpillFile();
   return result;
 }
 
-DWORD ReadResponse(DWORD id, const std::shared_ptr<CWakeSignal>& wake, bool* spilled) {
+DWORD ReadResponse(DWORD id, const std::shared_ptr<CWakeSignal>& wake) {
   DWORD content_length = 0;
   LONG spill_limit = 0;
   {
@@ -570,7 +571,7 @@ DWORD ReadResponse(DWORD id, const std::shared_ptr<CWakeSignal>& wake, bool* spi
     content_length = request->content_length;
     spill_limit = request->page_data->GetSpillLimit();
   }
-  *spilled = PrepareSpillFile(id, content_length, spill_limit);
+  PrepareSpillFile(id, content_length, spill_limit);
   bool gone = false;
   for (;;) {
     DWORD available = 0;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -222,7 +221,7 @@ class NetworkThread {
   std::deque<Command> commands_;  // guarded by commands_mu_
 
   std::mutex events_mu_;
-  std::deque<Event> events_;  // guarded by events_mu_
+  std::vector<Event> events_;  // guarded by events_mu_
 
   CURLM* multi_;
   const int wake_fd_;  // -1 when no eventfd could be made: libcurl's wake-up then
@@ -232,8 +231,9 @@ class NetworkThread {
 
 thread_local NetworkThread* NetworkThread::current_ = nullptr;
 
-// The process-wide core: the handle table and the network threads. Made on first use and never destroyed, since its threads
-// run for the life of the process.
+// The process-wide core: the handle table and the network threads. Made on
+// first use and never destroyed, since its threads run for the life of the
+// process.
 class Core {
  public:
   static Core& Get() {
@@ -304,9 +304,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user);
 int OnPrerequest(void* user, char*, char*, int, int);
 
 bool NetworkThread::DeliverEvents() {
-  std::deque<Event> events;
+  std::vector<Event> events;
   {
     std::lock_guard<std::mutex> lock(events_mu_);
+    if (events_.empty()) return false;
     events.swap(events_);
   }
   for (Event& event : events) {
@@ -382,7 +383,7 @@ void NetworkThread::Loop() {
     for (auto& request : late) Finish(request, ERROR_INTERNET_TIMEOUT);
 
     if (DeliverEvents()) wait_ms = 0;
-    Wait(static_cast<int>(std::max<long>(wait_ms, 0)));
+    Wait(static_cast<int>(wait_ms));
   }
 }
 
