@@ -1,7 +1,6 @@
 #include "app/first_run_placement.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "app/band_options.h"
 #include "app/browser_calls.h"
@@ -10,6 +9,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/rebar.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 #include "support/registry_helpers.h"
 
 namespace {
@@ -27,9 +27,7 @@ bool ShowsMarker(HWND rebar, UINT index, HWND* child, UINT* style) {
   }
   HWND edit = FindWindowExA(info.hwndChild, nullptr, WC_EDITA, nullptr);
   if (edit == nullptr) return false;
-  char text[256] = {};
-  GetWindowTextA(edit, text, sizeof(text));
-  if (std::strcmp(text, kFirstRunMarker) != 0) return false;
+  if (WindowText(edit) != kFirstRunMarker) return false;
   *child = info.hwndChild;
   *style = info.fStyle;
   return true;

@@ -1,10 +1,9 @@
 #include "app/frame_activation_hook.h"
 
-#include <cstring>
-
 #include "app/thread_hook.h"
 #include "platform/win/hooks.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 
 namespace {
 
@@ -37,7 +36,5 @@ bool CFrameActivationHook::IsInstalled(IFrameActivationTarget* target) {
 
 bool CFrameActivationHook::IsFrameActivation(int code, WPARAM wparam) {
   if (code != HCBT_ACTIVATE) return false;
-  char name[1024];
-  if (GetClassNameA(reinterpret_cast<HWND>(wparam), name, sizeof name) <= 0) return false;
-  return std::strcmp(name, "IEFrame") == 0;
+  return WindowClass(reinterpret_cast<HWND>(wparam)) == "IEFrame";
 }

@@ -1,10 +1,9 @@
 #include "app/keyboard_shortcuts.h"
 
-#include <cstring>
-
 #include "platform/win/hooks.h"
 #include "platform/win/key_state.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 
 namespace {
 
@@ -38,9 +37,7 @@ bool IsDown(int virtual_key) { return (GetAsyncKeyState(virtual_key) & 0x8000) !
 bool DocumentWindowHasFocus() {
   HWND focus = GetFocus();
   if (focus == nullptr) return false;
-  char name[64] = {};
-  GetClassNameA(focus, name, sizeof(name));
-  return std::strcmp(name, kDocumentWindowClass) == 0;
+  return WindowClass(focus) == kDocumentWindowClass;
 }
 
 }  // namespace

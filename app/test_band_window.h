@@ -25,6 +25,7 @@
 #include "platform/win/message_pump.h"
 #include "platform/win/user_actions.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 #include "testing/browser_sink.h"
 #include "toolband/tool_band_command_listener.h"
 #include "toolband/tool_band_ctrl.h"
@@ -120,9 +121,7 @@ class TestBandWindow final : public IDispatch {
     HWND field = item != nullptr ? item->GetControlWindow() : nullptr;
     HWND edit = field != nullptr ? FindWindowExA(field, nullptr, "Edit", nullptr) : nullptr;
     if (edit == nullptr) edit = field;
-    char text[256] = "";
-    if (edit != nullptr) GetWindowTextA(edit, text, sizeof text);
-    return text;
+    return edit != nullptr ? WindowText(edit) : "";
   }
   // Every caption the Status box was given since the last look.
   std::vector<std::string> TakeStatusTexts() {

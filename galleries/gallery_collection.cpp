@@ -1,7 +1,5 @@
 #include "galleries/gallery_collection.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "engine/common/file_utils.h"
@@ -9,6 +7,7 @@
 #include "galleries/gallery_folder.h"
 #include "galleries/gallery_name.h"
 #include "galleries/picture.h"
+#include "platform/files/files.h"
 
 IGalleryCollection* CreateGalleryCollection() { return new CGalleryCollection(); }
 
@@ -23,21 +22,12 @@ CGalleryCollection::~CGalleryCollection() {
   previous_locations_.clear();
 }
 
-namespace {
-
-bool IsFolderFollowingLinks(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
 bool CGalleryCollection::SetLocation(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!location_.empty() && path == location_) return true;
   // The location itself may be a link the user chose; inside it, nothing is
   // followed.
-  if (path.empty() || !CreateDirectoryPath(path.c_str()) || !IsFolderFollowingLinks(path)) {
+  if (path.empty() || !CreateDirectoryPath(path.c_str()) || !IsFolder(path)) {
     return false;
   }
   // The old galleries are retired, not destroyed: the navigator, a download

@@ -2,13 +2,13 @@
 
 #include "engine/common/image_size.h"
 #include "host/registry_text.h"
-#include "host/window_text.h"
 #include "platform/win/key_state.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/rebar.h"
 #include "platform/win/toolbar.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 
 namespace {
 

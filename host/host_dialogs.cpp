@@ -1,15 +1,13 @@
 #include "host/host_dialogs.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "host/command_words.h"
-#include "host/window_text.h"
 #include "platform/base/ascii.h"
 #include "platform/browser/browser_url.h"
 #include "platform/browser/res_protocol.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/files/files.h"
 #include "platform/files/whole_file.h"
 #include "platform/html/document.h"
 #include "platform/win/list_box.h"
@@ -17,16 +15,12 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/user_actions.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 
 namespace {
 
 bool Is(const HostDialogs::Words& answer, const char* word, size_t size = 1) {
   return answer.size() == size && EqualsIgnoringAsciiCase(answer[0], word);
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string Within(const std::string& folder, const std::string& name) {

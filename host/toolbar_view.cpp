@@ -3,13 +3,13 @@
 #include <set>
 
 #include "host/command_words.h"
-#include "host/window_text.h"
 #include "platform/base/ascii.h"
 #include "platform/win/combo_box.h"
 #include "platform/win/edit.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/toolbar.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/win/reflection.h"
 #include "platform/win/static_control.h"
 #include "platform/win/toolbar.h"
+#include "platform/win/window_text.h"
 
 namespace testing_support {
 namespace {
@@ -139,14 +140,8 @@ const std::map<UINT, const char*>& MessageNames() {
   return names;
 }
 
-std::string ClassOf(HWND window) {
-  char name[64] = "";
-  GetClassNameA(window, name, sizeof(name));
-  return name;
-}
-
 std::string CodeNameOf(const CodeName* begin, const CodeName* end, HWND sender, UINT code) {
-  std::string window_class = ClassOf(sender);
+  std::string window_class = WindowClass(sender);
   for (const CodeName* at = begin; at != end; ++at) {
     if (at->code == code &&
         (at->window_class == nullptr || EqualsIgnoringAsciiCase(window_class, at->window_class))) {

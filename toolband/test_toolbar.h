@@ -23,6 +23,7 @@
 #include "platform/win/rebar.h"
 #include "platform/win/toolbar.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 #include "toolband/test_commands.h"
 #include "toolband/tool_band_ctrl.h"
 #include "toolband/tool_band_reflection_wnd.h"
@@ -168,11 +169,7 @@ class ToolbarTest : public ::testing::Test {
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
   }
-  std::string TextOf(HWND window) {
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof(text));
-    return text;
-  }
+  std::string TextOf(HWND window) { return WindowText(window); }
 
   std::vector<std::string> log_;  // commands and the site write here
   TestBitmapModule bitmaps_;

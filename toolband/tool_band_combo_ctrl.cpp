@@ -13,19 +13,14 @@
 #include "platform/win/system_metrics.h"
 #include "platform/win/text_drawing.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 #include "toolband/module_instance.h"
 #include "toolband/tool_band_combo_box.h"
 
 namespace {
 
 std::string EntryTextOf(HWND combo, int index) {
-  LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length < 0) return "";
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  LRESULT copied = SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                                reinterpret_cast<LPARAM>(text.data()));
-  text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-  return text;
+  return ControlEntryText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<WPARAM>(index));
 }
 
 struct Selection {
@@ -81,11 +76,7 @@ std::string CToolBandComboCtrl::EntryText(int index) const { return EntryTextOf(
 
 std::string CToolBandComboCtrl::EditText() const {
   HWND edit = edit_.hwnd();
-  if (edit == nullptr) return "";
-  int length = GetWindowTextLengthA(edit);
-  std::string text(static_cast<size_t>(std::max(0, length)) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowTextA(edit, text.data(), length + 1)));
-  return text;
+  return edit != nullptr ? WindowText(edit) : "";
 }
 
 void CToolBandComboCtrl::SetEditText(const std::string& text) {

@@ -1,6 +1,5 @@
 #include "toolband/tool_band_desk_band.h"
 
-#include "platform/base/ascii.h"
 #include "platform/base/kernel.h"
 #include "platform/browser/browser_events.h"
 #include "platform/com/service_provider.h"
@@ -8,6 +7,7 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 #include "toolband/activation_context_scope.h"
 #include "toolband/registry_string.h"
 #include "toolband/tool_band_ctrl.h"
@@ -23,10 +23,7 @@ constexpr int kMinBandWidth = 80;
 // on, so that a later frame found directly replaces one found via a parent.
 BOOL FindBrowserFrameProc(HWND window, LPARAM result) {
   if (window == nullptr) return TRUE;
-  char class_name[260] = {};
-  GetClassNameA(window, class_name, sizeof(class_name));
-  if (EqualsIgnoringAsciiCase(class_name, "CabinetWClass") ||
-      EqualsIgnoringAsciiCase(class_name, "IEFrame")) {
+  if (IsWindowClass(window, "CabinetWClass") || IsWindowClass(window, "IEFrame")) {
     *reinterpret_cast<HWND*>(result) = window;
     return FALSE;
   }

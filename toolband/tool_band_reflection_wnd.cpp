@@ -1,13 +1,13 @@
 #include "toolband/tool_band_reflection_wnd.h"
 
 #include <mutex>
-#include <string_view>
 
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/reflection.h"
 #include "platform/win/toolbar.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 #include "toolband/module_instance.h"
 #include "toolband/tool_band_ctrl.h"
 
@@ -49,10 +49,7 @@ CToolBandReflectionWnd* CToolBandReflectionWnd::CreateReflectionWindow(HWND pare
 }
 
 CToolBandReflectionWnd* CToolBandReflectionWnd::FromWindow(HWND window) {
-  char name[64];
-  if (GetClassNameA(window, name, sizeof(name)) == 0 || std::string_view(name) != kClassName) {
-    return nullptr;
-  }
+  if (WindowClass(window) != kClassName) return nullptr;
   return reinterpret_cast<CToolBandReflectionWnd*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/win/edit.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 #include "toolband/module_instance.h"
 #include "toolband/tool_band_ctrl.h"
 
@@ -44,13 +45,7 @@ void CToolBandWindowedItem::MoveEditField(int x, int width) {
   SendMessageA(window, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&formatting));
 }
 
-std::string CToolBandWindowedItem::ControlText() const {
-  HWND window = control().hwnd();
-  int length = GetWindowTextLengthA(window);
-  std::string text(static_cast<size_t>(std::max(0, length)) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), length + 1)));
-  return text;
-}
+std::string CToolBandWindowedItem::ControlText() const { return WindowText(control().hwnd()); }
 
 std::string CToolBandWindowedItem::CommandCaption() {
   const char* caption = GetCommand() != nullptr ? GetCommand()->GetCaption() : nullptr;

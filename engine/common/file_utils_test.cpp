@@ -54,11 +54,6 @@ TEST(FileNames, NullNameHasNoExtension) {
   EXPECT_FALSE(IsPictureFileName(nullptr));
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 TEST(CreateDirectoryPath, CreatesMissingLevelsFromTheOutsideIn) {
   TempDir dir;
   std::string deep = dir.Join("a/b/c");

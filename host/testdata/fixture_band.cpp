@@ -61,6 +61,7 @@
 #include "platform/win/rebar.h"
 #include "platform/win/toolbar.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -132,12 +133,6 @@ __attribute__((destructor)) void OnUnload() {
   // anew.
   UnregisterClassA(kSinkClass, nullptr);
   Record("unloaded");
-}
-
-std::string Text(HWND window) {
-  char text[512];
-  int length = GetWindowTextA(window, text, sizeof text);
-  return std::string(text, static_cast<size_t>(length > 0 ? length : 0));
 }
 
 DWORD ReadDword(const char* name) {
@@ -279,9 +274,7 @@ class FixtureBand final : public IObjectWithSite,
         FAILED(with_window->GetWindow(&site_window)) || site_window == nullptr) {
       return E_FAIL;
     }
-    char name[64];
-    GetClassNameA(site_window, name, sizeof name);
-    Note(std::string("site window ") + name);
+    Note("site window " + WindowClass(site_window));
     ComPtr<IServiceProvider> services;
     if (FAILED(site->QueryInterface(IID_IServiceProvider, services.ReceiveVoid())) ||
         FAILED(
@@ -349,7 +342,7 @@ class FixtureBand final : public IObjectWithSite,
   HRESULT TranslateAcceleratorIO(MSG* message) override {
     Note("TranslateAcceleratorIO " + std::to_string(message->wParam));
     if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN && GetFocus() == entry_) {
-      SetStatus("entered " + Text(entry_));
+      SetStatus("entered " + WindowText(entry_));
       return S_OK;
     }
     TranslateMessage(message);
@@ -660,10 +653,8 @@ class FixtureBand final : public IObjectWithSite,
     bool down = (static_cast<unsigned long>(data) & 0x80000000u) == 0;
     if (code == HC_ACTION && down && band != nullptr && key != VK_CONTROL && key != VK_SHIFT &&
         key != VK_MENU) {
-      char name[64] = "";
       HWND focus = GetFocus();
-      if (focus != nullptr) GetClassNameA(focus, name, sizeof name);
-      if (std::string(name) == "Internet Explorer_Server") {
+      if (focus != nullptr && WindowClass(focus) == "Internet Explorer_Server") {
         std::string text = "key " + std::to_string(key);
         if ((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0) text += " ctrl";
         if ((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) text += " shift";

@@ -1,15 +1,16 @@
 #include "platform/dialogs/terminal_dialogs.h"
 
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <sstream>
 
 #include "platform/base/ascii.h"
+#include "platform/files/files.h"
 #include "platform/win/message_pump.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 
 namespace {
 
@@ -35,24 +36,6 @@ std::string Resolve(const std::string& folder, const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
   if (folder.empty() || folder.back() == '/') return folder + name;
   return folder + "/" + name;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string WindowText(HWND window) {
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-  text.resize(
-      static_cast<size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-std::string ClassOf(HWND window) {
-  char name[256];
-  int length = GetClassNameA(window, name, sizeof(name));
-  return std::string(name, static_cast<size_t>(length > 0 ? length : 0));
 }
 
 bool ParseId(const std::string& word, int* id) {
@@ -191,7 +174,7 @@ void TerminalDialogs::ShowHtmlDialog(const HtmlDialogRequest& request) {
 }
 
 const TerminalDialogs::ControlView* TerminalDialogs::ViewOf(HWND control) {
-  auto found = views_.find(AsciiLowercase(ClassOf(control)));
+  auto found = views_.find(AsciiLowercase(WindowClass(control)));
   return found != views_.end() ? &found->second : nullptr;
 }
 
@@ -199,7 +182,7 @@ void TerminalDialogs::PrintDialog(HWND dialog) {
   std::string text = "== Dialog \"" + WindowText(dialog) + "\"\n";
   for (HWND control = GetWindow(dialog, GW_CHILD); control != nullptr;
        control = GetWindow(control, GW_HWNDNEXT)) {
-    text += "  [" + std::to_string(GetDlgCtrlID(control)) + "] " + ClassOf(control) + " \"" +
+    text += "  [" + std::to_string(GetDlgCtrlID(control)) + "] " + WindowClass(control) + " \"" +
             WindowText(control) + "\"";
     if (!IsWindowEnabled(control)) text += " (disabled)";
     if (!IsWindowVisible(control)) text += " (hidden)";

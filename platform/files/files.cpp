@@ -27,11 +27,6 @@ std::string HomeFolder() {
   return "";
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // Opens the folder `name` below `dir_fd` (AT_FDCWD: the current folder) for
 // use as the base of further *at calls, never through a link; -1 on failure.
 int OpenRealFolder(int dir_fd, const char* name) {
@@ -49,6 +44,11 @@ bool IsPrivateFolder(const std::string& path) {
 }
 
 }  // namespace
+
+bool IsFolder(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
 
 bool PathExists(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;

@@ -14,6 +14,8 @@
 // Whether `path` names an existing file system entry of any kind (a symbolic
 // link counts by what it points at). False for a null or empty path.
 bool PathExists(const char* path);
+// Whether `path` names a folder (a symbolic link counts by what it points at).
+bool IsFolder(const std::string& path);
 
 // Creates one folder (mode 0777 less the umask). FALSE when it exists
 // already, its parent is missing or it cannot be made.

@@ -7,6 +7,7 @@
 #include "platform/win/key_state.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/owner_draw.h"
+#include "platform/win/window_text.h"
 
 namespace {
 
@@ -103,12 +104,7 @@ void ComboBoxControl::Select(int index) {
 }
 
 std::string ComboBoxControl::Text() const {
-  if (editable_) {
-    int length = GetWindowTextLengthA(edit_);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(edit_, text.data(), length + 1)));
-    return text;
-  }
+  if (editable_) return WindowText(edit_);
   int selected = entries_.selection();
   return selected >= 0 ? entries_[static_cast<size_t>(selected)].text : std::string();
 }

@@ -1,6 +1,5 @@
 #include "platform/win/control_window.h"
 
-#include "platform/base/ascii.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 
@@ -59,11 +58,6 @@ DWORD ControlWindow::style() const {
 }
 
 bool ControlWindow::alive() const { return !destroyed_ && IsWindow(hwnd_); }
-
-bool ControlWindow::IsOfClass(HWND window, const char* class_name) {
-  char name[64];
-  return GetClassNameA(window, name, sizeof(name)) > 0 && EqualsIgnoringAsciiCase(name, class_name);
-}
 
 ControlWindow* ControlWindow::Attached(HWND window) {
   return reinterpret_cast<ControlWindow*>(GetWindowLongPtrA(window, 0));

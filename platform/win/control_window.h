@@ -20,6 +20,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/notify.h"
 #include "platform/win/window.h"
+#include "platform/win/window_text.h"
 
 class ControlWindow {
  public:
@@ -34,7 +35,7 @@ class ControlWindow {
   // (T::kClassName), else null.
   template <typename T>
   static T* From(HWND window) {
-    return IsOfClass(window, T::kClassName) ? static_cast<T*>(Attached(window)) : nullptr;
+    return IsWindowClass(window, T::kClassName) ? static_cast<T*>(Attached(window)) : nullptr;
   }
 
   // Runs `work` on the control behind `window` (a T) as if it handled a
@@ -86,7 +87,6 @@ class ControlWindow {
   bool alive() const;  // the window still exists
 
  private:
-  static bool IsOfClass(HWND window, const char* class_name);
   static ControlWindow* Attached(HWND window);
   static void Attach(HWND window, ControlWindow* control);
   static LRESULT Dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

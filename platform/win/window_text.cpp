@@ -1,4 +1,4 @@
-#include "host/window_text.h"
+#include "platform/win/window_text.h"
 
 #include "platform/base/ascii.h"
 #include "platform/win/message_queue.h"

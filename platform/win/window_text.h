@@ -1,7 +1,7 @@
-#ifndef SNAPVINE_HOST_WINDOW_TEXT_H_
-#define SNAPVINE_HOST_WINDOW_TEXT_H_
+#ifndef SNAPVINE_PLATFORM_WIN_WINDOW_TEXT_H_
+#define SNAPVINE_PLATFORM_WIN_WINDOW_TEXT_H_
 
-// A window's text and class as strings, for the host's printouts. Threads:
+// A window's text and class, and a control entry's text, as strings. Threads:
 // any; a window of another thread answers when its thread takes messages.
 
 #include <string>
@@ -19,4 +19,4 @@ bool IsWindowClass(HWND window, const char* class_name);  // ignoring case
 // TB_GETBUTTONTEXTA). "" for a negative answer.
 std::string ControlEntryText(HWND control, UINT length_message, UINT text_message, WPARAM index);
 
-#endif  // SNAPVINE_HOST_WINDOW_TEXT_H_
+#endif  // SNAPVINE_PLATFORM_WIN_WINDOW_TEXT_H_
