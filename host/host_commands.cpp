@@ -28,13 +28,6 @@ namespace {
 constexpr DWORD kLoadTimeoutMs = 60000;
 constexpr DWORD kWaitTimeoutMs = 60000;
 
-bool ParseCount(const std::string& text, DWORD* count) {
-  unsigned number = 0;
-  if (!ParseNumber(text, &number)) return false;
-  *count = number;
-  return true;
-}
-
 std::string ItemLabel(const ToolbarItem& item) {
   const std::string& name = !item.caption.empty() ? item.caption : item.tooltip;
   return "item " + std::to_string(item.number) + (name.empty() ? "" : " " + QuoteWord(name));
@@ -185,7 +178,7 @@ int FindEntry(const std::vector<std::string>& entries, const std::string& wanted
     if (entries[i] == wanted) return static_cast<int>(i);
   }
   DWORD number = 0;
-  if (wanted.size() > 1 && wanted[0] == '#' && ParseCount(wanted.substr(1), &number) &&
+  if (wanted.size() > 1 && wanted[0] == '#' && ParseNumber(wanted.substr(1), &number) &&
       number >= 1 && number <= entries.size()) {
     return static_cast<int>(number) - 1;
   }
@@ -580,7 +573,7 @@ CommandOutcome Host::Answer(const Words& words) {
 CommandOutcome Host::Wait(const Words& words) {
   DWORD timeout = kWaitTimeoutMs;
   size_t until = 1;
-  if (words.size() >= 2 && ParseCount(words[1], &timeout)) until = 2;
+  if (words.size() >= 2 && ParseNumber(words[1], &timeout)) until = 2;
   if (words.size() == 2 && until == 2 && AsciiLowercase(words[0]) == "wait") {
     // A plain pause; with no window it passes on this thread.
     if (CurrentWindow() == nullptr) {
@@ -750,7 +743,7 @@ CommandOutcome Host::Window(const Words& words) {
     return OpenWindow(words.size() == 3 ? words[2] : "");
   }
   DWORD number = 0;
-  if (words.size() == 2 && ParseCount(words[1], &number)) {
+  if (words.size() == 2 && ParseNumber(words[1], &number)) {
     CurrentWindow();  // forgets windows that ended
     for (const std::unique_ptr<BrowserWindow>& window : windows_) {
       if (window->number() == static_cast<int>(number)) {
@@ -786,7 +779,7 @@ CommandOutcome Host::Close(const Words& words) {
   DWORD number = 0;
   if (words.size() == 2) {
     window = nullptr;
-    if (ParseCount(words[1], &number)) {
+    if (ParseNumber(words[1], &number)) {
       for (const std::unique_ptr<BrowserWindow>& open : windows_) {
         if (open->number() == static_cast<int>(number)) window = open.get();
       }
