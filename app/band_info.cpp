@@ -6,11 +6,11 @@
 
 #include "app/band_controller.h"
 #include "app/band_options.h"
-#include "app/browser_calls.h"
 #include "app/picture_info.h"
 #include "app/product_commands.h"
 #include "galleries/picture.h"
 #include "galleries/picture_navigator.h"
+#include "platform/browser/browser_calls.h"
 #include "support/registry_helpers.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/band_class_ids.h"
-#include "app/browser_calls.h"
+#include "platform/browser/browser_calls.h"
 #include "platform/browser/web_browser.h"
 
 namespace {

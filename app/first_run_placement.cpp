@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/band_options.h"
-#include "app/browser_calls.h"
+#include "platform/browser/browser_calls.h"
 #include "platform/win/edit.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"

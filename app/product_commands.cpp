@@ -1,7 +1,7 @@
 #include "app/product_commands.h"
 
 #include "app/band_controller.h"
-#include "app/browser_calls.h"
+#include "platform/browser/browser_calls.h"
 
 CProductCommand::CProductCommand(CBandController* controller, const char* name, bool enabled)
     : controller_(controller) {

@@ -17,6 +17,7 @@
 #include "host/page_selection.h"
 #include "host/registry_text.h"
 #include "platform/base/ascii.h"
+#include "platform/browser/browser_calls.h"
 #include "platform/html/document.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/rebar.h"
@@ -128,15 +129,8 @@ template <class Reply>
 void GoAndWait(BrowserWindow& window, Reply reply, const std::string& url, const std::string& shown,
                bool link) {
   int completed = window.events().documents_completed();
-  HRESULT result;
-  if (url.empty()) {
-    result = window.browser()->GoHome();
-  } else {
-    VARIANT address;
-    address.vt = VT_BSTR;
-    address.bstrVal = url;
-    result = window.browser()->Navigate2(&address, nullptr, nullptr, nullptr, nullptr);
-  }
+  HRESULT result = url.empty() ? window.browser()->GoHome()
+                                : NavigateTo(window.browser(), url.c_str());
   if (FAILED(result)) {
     reply->Finish(false, "the browser does not go to " + shown + ": " + HresultName(result));
     return;

@@ -1,7 +1,7 @@
 #include "support/resource_url.h"
 
 #include "platform/base/ascii.h"
-#include "platform/com/variant.h"
+#include "platform/browser/browser_calls.h"
 #include "platform/inet/percent_escape.h"
 #include "support/browser_document.h"
 
@@ -48,10 +48,7 @@ bool NavigateToResource(IWebBrowser2* browser, const std::string& module_path,
                         const char* resource) {
   if (browser == nullptr) return false;
   ComPtr<IWebBrowser2> held(browser);
-  VARIANT url;
-  url.vt = VT_BSTR;
-  url.bstrVal = BuildResourceUrl(module_path, resource);
-  if (FAILED(held->Navigate2(&url, nullptr, nullptr, nullptr, nullptr))) return false;
+  if (FAILED(NavigateTo(held.get(), BuildResourceUrl(module_path, resource).c_str()))) return false;
   WaitForDocumentComplete(browser);
   return true;
 }

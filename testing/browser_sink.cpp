@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/browser/browser_calls.h"
 #include "platform/browser/browser_events.h"
 #include "platform/win/message_pump.h"
 
@@ -105,10 +106,7 @@ HRESULT RecordingBrowserSink::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARA
 
 bool NavigateAndWait(IWebBrowser2* browser, const std::string& url, int timeout_ms) {
   RecordingBrowserSink sink(browser);
-  VARIANT address;
-  address.vt = VT_BSTR;
-  address.bstrVal = url;
-  if (FAILED(browser->Navigate2(&address, nullptr, nullptr, nullptr, nullptr))) return false;
+  if (FAILED(NavigateTo(browser, url.c_str()))) return false;
   return DispatchUntil([&sink] { return sink.TopComplete(); }, timeout_ms);
 }
 

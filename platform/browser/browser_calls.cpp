@@ -1,4 +1,4 @@
-#include "app/browser_calls.h"
+#include "platform/browser/browser_calls.h"
 
 HRESULT NavigateTo(IWebBrowser2* browser, const char* url) {
   if (browser == nullptr || url == nullptr) return E_POINTER;

@@ -1,9 +1,8 @@
-#ifndef SNAPVINE_APP_BROWSER_CALLS_H_
-#define SNAPVINE_APP_BROWSER_CALLS_H_
+#ifndef SNAPVINE_PLATFORM_BROWSER_BROWSER_CALLS_H_
+#define SNAPVINE_PLATFORM_BROWSER_BROWSER_CALLS_H_
 
-// The band's calls on its browser, with their arguments made as the browser
-// takes them. Each answers the browser's result; E_POINTER without a
-// browser or text.
+// Calls on a browser, with their arguments made as the browser takes them.
+// Each answers the browser's result; E_POINTER without a browser or text.
 //
 // Threads: the browser's thread.
 
@@ -17,4 +16,4 @@ HRESULT NavigateTo(IWebBrowser2* browser, const char* url);
 // text), which also keeps it shown for the user's later windows.
 HRESULT ShowBandBar(IWebBrowser2* browser, const char* clsid);
 
-#endif  // SNAPVINE_APP_BROWSER_CALLS_H_
+#endif  // SNAPVINE_PLATFORM_BROWSER_BROWSER_CALLS_H_
