@@ -9,6 +9,7 @@
 #include "host/command_words.h"
 #include "host/host.h"
 #include "host/product_conditions.h"
+#include "host/program_arguments.h"
 #include "host/registry_text.h"
 #include "platform/files/special_folders.h"
 #include "tools/crawl_flags.h"
@@ -166,11 +167,7 @@ bool ParseDownloadArguments(int argc, const char* const* argv, DownloadProgramOp
       *error = "unknown argument " + argument + " (--help lists them)\n";
       return false;
     }
-    if (i + 1 == argc || argv[i + 1][0] == '\0') {
-      *error = argument + " needs a value\n";
-      return false;
-    }
-    *value = argv[++i];
+    if (!TakeFlagValue(argc, argv, &i, value, error)) return false;
   }
   if (options->url.empty()) {
     *error = "no URL given (--help tells more)\n";
@@ -182,13 +179,7 @@ bool ParseDownloadArguments(int argc, const char* const* argv, DownloadProgramOp
 int RunDownloadProgram(int argc, const char* const* argv, FILE* out) {
   DownloadProgramOptions options;
   std::string error;
-  if (!ParseDownloadArguments(argc, argv, &options, &error)) {
-    bool help = error.rfind("usage:", 0) == 0;
-    FILE* to = help ? out : stderr;
-    fputs(help ? error.c_str() : ("snapvine download: " + error).c_str(), to);
-    fflush(to);
-    return help ? 0 : 2;
-  }
+  if (!ParseDownloadArguments(argc, argv, &options, &error)) return EndForArguments(error, "snapvine download: ", out);
   std::vector<BandSetting> settings;
   if (!BandSettingsFromCrawlFlags(options.given, options.crawl, &settings, &error)) {
     fprintf(stderr, "snapvine download: %s\n", error.c_str());

@@ -8,6 +8,7 @@
 #include "host/command_words.h"
 #include "host/download_program.h"
 #include "host/product_conditions.h"
+#include "host/program_arguments.h"
 
 namespace {
 
@@ -100,11 +101,7 @@ bool ParseHostArguments(int argc, const char* const* argv, HostProgramOptions* o
       *error = "unknown argument " + argument + "\n" + kUsage;
       return false;
     }
-    if (i + 1 == argc || argv[i + 1][0] == '\0') {
-      *error = argument + " needs a value\n";
-      return false;
-    }
-    *value = argv[++i];
+    if (!TakeFlagValue(argc, argv, &i, value, error)) return false;
   }
   if (!options->script.empty() && options->has_commands) {
     *error = "give --script or -c, not both\n";
@@ -119,13 +116,7 @@ int RunHostProgram(int argc, const char* const* argv, FILE* in, bool in_is_termi
   }
   HostProgramOptions options;
   std::string error;
-  if (!ParseHostArguments(argc, argv, &options, &error)) {
-    bool help = error.rfind("usage:", 0) == 0;
-    FILE* to = help ? out : stderr;
-    fputs(help ? error.c_str() : ("snapvine: " + error).c_str(), to);
-    fflush(to);
-    return help ? 0 : 2;
-  }
+  if (!ParseHostArguments(argc, argv, &options, &error)) return EndForArguments(error, "snapvine: ", out);
   if (options.host.band_library.empty()) options.host.band_library = DefaultBandLibrary();
   FILE* script = nullptr;
   std::unique_ptr<CommandSource> source;
