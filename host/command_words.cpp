@@ -87,6 +87,12 @@ bool ParseNumber(const std::string& word, unsigned* number) {
   return true;
 }
 
+int EntryByNumber(const std::string& word, size_t count) {
+  unsigned number = 0;
+  if (word.size() < 2 || word[0] != '#' || !ParseNumber(word.substr(1), &number)) return -1;
+  return number >= 1 && number <= count ? static_cast<int>(number) - 1 : -1;
+}
+
 std::string QuoteWord(const std::string& word) {
   bool plain = !word.empty();
   for (char c : word) {

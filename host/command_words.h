@@ -26,6 +26,10 @@ std::string JoinWords(const std::vector<std::string>& words, size_t first);
 // other word.
 bool ParseNumber(const std::string& word, unsigned* number);
 
+// The index of the entry that a word "#N" names by its place among `count`
+// entries (N from 1); -1 for any other word or a place beyond them.
+int EntryByNumber(const std::string& word, size_t count);
+
 // A word quoted for printing when it holds blanks or quotes, so that the
 // printed form reads back as the same word.
 std::string QuoteWord(const std::string& word);

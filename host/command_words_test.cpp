@@ -80,4 +80,16 @@ TEST(CommandWordsTest, NumbersAreDigitsOnly) {
   }
 }
 
+TEST(CommandWordsTest, AHashAndAPlaceNameAnEntry) {
+  struct Case {
+    const char* word;
+    int index;
+  } cases[] = {
+      {"#1", 0},  {"#3", 2},   {"#4", -1}, {"#0", -1}, {"#", -1},
+      {"3", -1},  {"#-1", -1}, {"# 2", -1}, {"#2a", -1}, {"", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EntryByNumber(c.word, 3), c.index) << c.word;
+  EXPECT_EQ(EntryByNumber("#1", 0), -1);
+}
+
 }  // namespace

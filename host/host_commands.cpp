@@ -171,11 +171,7 @@ int FindEntry(const std::vector<std::string>& entries, const std::string& wanted
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i] == wanted) return static_cast<int>(i);
   }
-  DWORD number = 0;
-  if (wanted.size() > 1 && wanted[0] == '#' && ParseNumber(wanted.substr(1), &number) &&
-      number >= 1 && number <= entries.size()) {
-    return static_cast<int>(number) - 1;
-  }
+  if (int numbered = EntryByNumber(wanted, entries.size()); numbered >= 0) return numbered;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (EqualsIgnoringAsciiCase(entries[i], wanted)) return static_cast<int>(i);
   }

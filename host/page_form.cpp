@@ -72,12 +72,8 @@ bool PickOption(html::Document* document, const std::string& list, const std::st
       document, list, "list", [](const html::Node* node) { return node->Is("select"); }, error);
   if (node == nullptr) return false;
   std::vector<html::Node*> options = node->Options();
-  html::Node* chosen = nullptr;
-  unsigned number = 0;
-  if (entry.size() > 1 && entry[0] == '#' && ParseNumber(entry.substr(1), &number) &&
-      number >= 1 && number <= options.size()) {
-    chosen = options[number - 1];
-  }
+  const int numbered = EntryByNumber(entry, options.size());
+  html::Node* chosen = numbered >= 0 ? options[numbered] : nullptr;
   for (html::Node* option : options) {
     if (chosen == nullptr && option->OptionText() == entry) chosen = option;
   }
